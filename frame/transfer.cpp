@@ -1,0 +1,104 @@
+#include "frame/transfer.h"
+
+#include <arpa/inet.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+TTransfer* net = nullptr;
+
+void TTransfer::init_connection() {
+  socket = -1;
+
+  // Resolve the host; a dotted address that no lookup knows is still usable.
+  struct in_addr address;
+  struct hostent* entry = gethostbyname(host);
+  if (entry != nullptr && entry->h_addrtype == AF_INET && entry->h_addr_list != nullptr &&
+      entry->h_addr_list[0] != nullptr) {
+    memcpy(&address, entry->h_addr_list[0], sizeof(address));
+    strncpy(host, inet_ntoa(address), sizeof(host) - 1);
+    host[sizeof(host) - 1] = '\0';
+  } else if (inet_aton(host, &address) == 0) {
+    return;
+  }
+
+  // SIGIO stays blocked outside the entry point's wait, so datagrams are only
+  // handled there.
+  sigset_t io_set;
+  sigemptyset(&io_set);
+  sigaddset(&io_set, SIGIO);
+  sigprocmask(SIG_BLOCK, &io_set, nullptr);
+
+  int descriptor = ::socket(AF_INET, SOCK_DGRAM, 0);
+  if (descriptor < 0) return;
+  if (fcntl(descriptor, F_SETOWN, getpid()) < 0) {
+    ::close(descriptor);
+    return;
+  }
+  int flags = fcntl(descriptor, F_GETFL, 0);
+  if (flags < 0 || fcntl(descriptor, F_SETFL, flags | O_NONBLOCK | O_ASYNC) < 0) {
+    ::close(descriptor);
+    return;
+  }
+  struct sockaddr_in local;
+  memset(&local, 0, sizeof(local));
+  local.sin_family = AF_INET;
+  local.sin_addr.s_addr = htonl(INADDR_ANY);
+  local.sin_port = htons(0);
+  if (bind(descriptor, reinterpret_cast<struct sockaddr*>(&local), sizeof(local)) < 0) {
+    ::close(descriptor);
+    return;
+  }
+
+  socket = descriptor;
+  memset(&server_addr, 0, sizeof(server_addr));
+  server_addr.sin_family = AF_INET;
+  server_addr.sin_port = htons(static_cast<uint16_t>(port));
+  server_addr.sin_addr = address;
+}
+
+int TTransfer::send_message(const char* text) {
+  if (socket < 0 || text == nullptr) return -1;
+  size_t length = strlen(text) + 1;  // the NUL is part of every command
+  ssize_t sent = sendto(socket, text, length, 0, reinterpret_cast<const struct sockaddr*>(&server_addr),
+                        sizeof(server_addr));
+  return sent == static_cast<ssize_t>(length) ? 0 : -1;
+}
+
+int TTransfer::receive_message(char* buffer, int size) {
+  if (buffer == nullptr || size < 0) return -1;
+  buffer[0] = '\0';
+  if (socket < 0) return -1;
+  for (;;) {
+    struct sockaddr_in sender;
+    socklen_t sender_length = sizeof(sender);
+    ssize_t received = recvfrom(socket, buffer, static_cast<size_t>(size), 0,
+                                reinterpret_cast<struct sockaddr*>(&sender), &sender_length);
+    if (received < 0) {
+      buffer[0] = '\0';
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+      return -1;
+    }
+    // Only the server may speak to us or move our command port.
+    if (sender_length < sizeof(sender) || sender.sin_family != AF_INET ||
+        sender.sin_addr.s_addr != server_addr.sin_addr.s_addr) {
+      buffer[0] = '\0';
+      continue;
+    }
+    // The server answers from a port of its own for this client; every later
+    // command goes there.
+    server_addr.sin_port = sender.sin_port;
+    buffer[received] = '\0';
+    if (received == 0) continue;  // an empty datagram carries nothing; keep draining
+    return 1;
+  }
+}
+
+void TTransfer::close_connection() {
+  if (socket >= 0) ::close(socket);
+  socket = -1;
+}

@@ -1,0 +1,46 @@
+// The agent's one UDP connection to the simulation server.
+#ifndef FRAME_TRANSFER_H
+#define FRAME_TRANSFER_H
+
+#include <netinet/in.h>
+
+// Largest datagram the agent reads from the server, in bytes (without the
+// terminating NUL that receive_message appends).
+const int MAX_MESSAGE_SIZE = 8592;
+
+class TTransfer {
+ public:
+  // Host name or dotted IPv4 address of the server. The configuration key
+  // "server" writes it; after a successful name lookup it holds the dotted
+  // address of the host's first address.
+  char host[30] = "localhost";
+  // UDP port of the server; the configuration key "port" writes it.
+  int port = 6000;
+  // The socket descriptor, -1 until init_connection succeeded.
+  int socket = -1;
+  // Where commands go. The address is set by init_connection; the port follows
+  // the server's answering port on every datagram received from it.
+  struct sockaddr_in server_addr {};
+
+  // Resolves host, opens a non-blocking UDP socket that raises SIGIO for this
+  // process and binds it to a system-chosen local port. Any failure leaves
+  // socket at -1.
+  void init_connection();
+  // Sends text and its terminating NUL as one datagram. 0 when the whole
+  // datagram went out, -1 otherwise.
+  int send_message(const char* text);
+  // Reads the next non-empty datagram from the server into buffer, which must
+  // have room for size + 1 bytes: at most size bytes of text and the NUL
+  // appended after them. Empty datagrams and datagrams from any address other
+  // than the server's are read off the socket and dropped on the way. Returns
+  // 1 when a datagram was delivered, 0 when nothing is waiting (buffer then
+  // holds the empty text), -1 on any other error.
+  int receive_message(char* buffer, int size);
+  // Closes the socket (socket is -1 afterwards).
+  void close_connection();
+};
+
+// The process-wide connection, created by the entry point before the core.
+extern TTransfer* net;
+
+#endif
