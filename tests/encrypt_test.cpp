@@ -1,0 +1,359 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frame/encrypt.h"
+
+namespace {
+
+// Ten characters from twenty octal digits, straight from the alphabet, so the
+// expected texts below do not depend on the order of the symbols.
+std::string text_of(const std::vector<int>& digits) {
+  std::string s;
+  for (size_t j = 0; j + 1 < digits.size(); j += 2) s += encode_data[digits[j] + 8 * digits[j + 1]];
+  return s;
+}
+
+std::string encoded(const Message_Info& m) {
+  char out[SAY_TEXT_LENGTH + 1] = {0};
+  encode(out, m);
+  return std::string(out, SAY_TEXT_LENGTH);
+}
+
+Message_Info round_trip(const Message_Info& m) {
+  std::string text = encoded(m);
+  Message_Info back;
+  EXPECT_TRUE(decode(text.c_str(), &back)) << text;
+  return back;
+}
+
+Message_Info ball_message(TPoint pos, TPoint vel, int pos_age, int vel_age) {
+  Message_Info m;
+  m.is_ball = true;
+  m.ball_pos = pos;
+  m.ball_vel = vel;
+  m.ball_pos_diff = pos_age;
+  m.ball_vel_diff = vel_age;
+  return m;
+}
+
+Message_Info player_message(bool teammate, int unum, TPoint pos, int age) {
+  Message_Info m;
+  m.teammate = teammate;
+  m.uniform = unum;
+  m.pos = pos;
+  m.pos_diff = age;
+  return m;
+}
+
+#define EXPECT_POINT(p, ex, ey)  \
+  do {                           \
+    EXPECT_FLOAT_EQ((p).x, (ex)); \
+    EXPECT_FLOAT_EQ((p).y, (ey)); \
+  } while (0)
+
+}  // namespace
+
+TEST(Alphabet, SixtyFourDistinctSymbolsTheServerAcceptsInsideASay) {
+  ASSERT_EQ(std::strlen(encode_data), 64u);
+  std::set<char> seen(encode_data, encode_data + 64);
+  EXPECT_EQ(seen.size(), 64u);
+  int punctuation = 0;
+  for (char c : seen) {
+    bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!alnum) {
+      ++punctuation;
+      EXPECT_NE(std::strchr(".+-*/?<>_", c), nullptr) << c;
+    }
+  }
+  EXPECT_EQ(punctuation, 2);
+}
+
+// Teammate 7 at (10, -5), age 0, block at (-20, 3) in 4 cycles: position value
+// 305,415 doubled (teammate bit 0), age-and-number 25, block point 389,195
+// doubled (block bit 0), cycles 4; every number least significant digit first.
+TEST(Encode, FixedDigitVectorPinsThePlayerLayout) {
+  Message_Info m = player_message(true, 7, TPoint(10.0f, -5.0f), 0);
+  m.int_pos = TPoint(-20.0f, 3.0f);
+  m.cycles = 4;
+  m.block = true;
+  std::vector<int> digits = {0,                    // d0: player, no second player, no action
+                             6, 1, 0, 1, 5, 2, 2,  // d1-d7: 610,830
+                             1, 3,                 // d8-d9: 25
+                             6, 2, 2, 0, 6, 7, 2,  // d10-d16: 778,390
+                             4, 0, 0};             // d17-d19: 4
+  EXPECT_EQ(encoded(m), text_of(digits));
+
+  Message_Info back;
+  ASSERT_TRUE(decode(text_of(digits).c_str(), &back));
+  EXPECT_FALSE(back.is_ball);
+  EXPECT_FALSE(back.has_action);
+  EXPECT_FALSE(back.has_another_player);
+  EXPECT_TRUE(back.teammate);
+  EXPECT_EQ(back.uniform, 7);
+  EXPECT_EQ(back.pos_diff, 0);
+  EXPECT_POINT(back.pos, 10.0f, -5.0f);
+  EXPECT_TRUE(back.block);
+  EXPECT_POINT(back.int_pos, -20.0f, 3.0f);
+  EXPECT_EQ(back.cycles, 4);
+}
+
+TEST(Encode, BallLayoutWithActionCode) {
+  // Ball at (0, 0) moving (0, 0), both ages 0, action 3 with role exchange 2.
+  Message_Info m = ball_message(TPoint(0, 0), TPoint(0, 0), 0, 0);
+  m.has_action = true;
+  m.action = 3;
+  m.rolex = 2;
+  // position 340 * 1051 + 525 = 357,865; velocity 270 * 541 + 270 = 146,340;
+  // age pair 1 + 1 * 4 = 5; action 13 + 2 * 17 = 47.
+  std::vector<int> digits = {5,                    // d0: ball and action
+                             1, 5, 7, 2, 7, 2, 1,  // 357,865
+                             4, 4, 6, 5, 3, 4, 0,  // 146,340
+                             5, 0,                 // 5
+                             7, 5, 0};             // 47
+  EXPECT_EQ(encoded(m), text_of(digits));
+}
+
+TEST(Encode, BallRoundTripsOverOffGridValuesAndLimits) {
+  struct Row {
+    TPoint pos, vel;
+    int pos_age, vel_age;
+    TPoint want_pos, want_vel;
+    int want_pos_age, want_vel_age;
+  } rows[] = {
+      {{10.3f, -5.7f}, {0.25f, -1.33f}, 0, 1, {10.3f, -5.7f}, {0.25f, -1.33f}, 0, 1},
+      {{-52.5f, 34.0f}, {2.7f, -2.7f}, -1, 2, {-52.5f, 34.0f}, {2.7f, -2.7f}, -1, 2},
+      {{52.5f, -34.0f}, {-2.7f, 2.7f}, 2, -1, {52.5f, -34.0f}, {-2.7f, 2.7f}, 2, -1},
+      // Beyond the pitch and beyond the velocity grid: the limit of its sign.
+      {{60.0f, 40.0f}, {3.5f, -9.0f}, 0, 0, {52.5f, 34.0f}, {2.7f, -2.7f}, 0, 0},
+      {{-60.0f, -40.0f}, {0.0f, 0.0f}, 7, -9, {-52.5f, -34.0f}, {0.0f, 0.0f}, 2, -1},
+      // Values off the grid round to the nearest step.
+      {{10.34f, -5.66f}, {0.254f, -0.126f}, 1, 1, {10.3f, -5.7f}, {0.25f, -0.13f}, 1, 1},
+      // Halves round to the even step.
+      {{0.25f, 0.75f}, {0.125f, 0.375f}, 0, 0, {0.2f, 0.8f}, {0.12f, 0.38f}, 0, 0},
+      {{-0.25f, -0.75f}, {-0.125f, -0.375f}, 0, 0, {-0.2f, -0.8f}, {-0.12f, -0.38f}, 0, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "pos " << r.pos.x << "," << r.pos.y);
+    Message_Info back = round_trip(ball_message(r.pos, r.vel, r.pos_age, r.vel_age));
+    EXPECT_TRUE(back.is_ball);
+    EXPECT_FALSE(back.has_action);
+    EXPECT_POINT(back.ball_pos, r.want_pos.x, r.want_pos.y);
+    EXPECT_POINT(back.ball_vel, r.want_vel.x, r.want_vel.y);
+    EXPECT_EQ(back.ball_pos_diff, r.want_pos_age);
+    EXPECT_EQ(back.ball_vel_diff, r.want_vel_age);
+  }
+}
+
+TEST(Encode, PlayerRoundTripsWithEachTail) {
+  // Second player.
+  Message_Info m = player_message(false, 11, TPoint(-10.3f, 5.7f), 2);
+  m.has_another_player = true;
+  m.a_teammate = true;
+  m.a_uniform = 1;
+  m.a_pos = TPoint(33.3f, -33.9f);
+  m.a_pos_diff = -1;
+  Message_Info back = round_trip(m);
+  EXPECT_FALSE(back.is_ball);
+  EXPECT_FALSE(back.teammate);
+  EXPECT_EQ(back.uniform, 11);
+  EXPECT_EQ(back.pos_diff, 2);
+  EXPECT_POINT(back.pos, -10.3f, 5.7f);
+  EXPECT_TRUE(back.has_another_player);
+  EXPECT_TRUE(back.a_teammate);
+  EXPECT_EQ(back.a_uniform, 1);
+  EXPECT_EQ(back.a_pos_diff, -1);
+  EXPECT_POINT(back.a_pos, 33.3f, -33.9f);
+
+  // Intercept (not a block) at the far corner, the greatest cycle count.
+  m = player_message(true, 4, TPoint(52.5f, 34.0f), -1);
+  m.int_pos = TPoint(-52.5f, -34.0f);
+  m.cycles = 100;
+  m.block = false;
+  back = round_trip(m);
+  EXPECT_TRUE(back.teammate);
+  EXPECT_EQ(back.pos_diff, -1);
+  EXPECT_POINT(back.pos, 52.5f, 34.0f);
+  EXPECT_FALSE(back.block);
+  EXPECT_POINT(back.int_pos, -52.5f, -34.0f);
+  EXPECT_EQ(back.cycles, 100);
+
+  // Action tail: a defence action, then a mark target (action 0).
+  m = player_message(true, 5, TPoint(1.0f, 2.0f), 1);
+  m.has_action = true;
+  m.action = 6;
+  m.rolex = 11;
+  back = round_trip(m);
+  EXPECT_TRUE(back.has_action);
+  EXPECT_EQ(back.action, 6);
+  EXPECT_EQ(back.rolex, 11);
+  m.action = 0;
+  m.t_unif = 11;
+  m.rolex = 0;
+  back = round_trip(m);
+  EXPECT_TRUE(back.has_action);
+  EXPECT_EQ(back.action, 0);
+  EXPECT_EQ(back.t_unif, 11);
+  EXPECT_EQ(back.rolex, 0);
+}
+
+TEST(Encode, SecondPlayerWinsOverTheAction) {
+  Message_Info m = player_message(true, 3, TPoint(0, 0), 0);
+  m.has_another_player = true;
+  m.a_uniform = 9;
+  m.a_pos = TPoint(20.0f, 10.0f);
+  m.has_action = true;
+  m.action = 4;
+  Message_Info back = round_trip(m);
+  EXPECT_TRUE(back.has_another_player);
+  EXPECT_FALSE(back.has_action);
+  EXPECT_EQ(back.a_uniform, 9);
+  EXPECT_POINT(back.a_pos, 20.0f, 10.0f);
+}
+
+TEST(Encode, OutOfRangeFieldsAreLimited) {
+  struct Row {
+    int uniform, action, t_unif, rolex, cycles;
+    int want_uniform, want_action, want_t_unif, want_rolex, want_cycles;
+  } rows[] = {
+      {0, 9, 5, 0, 250, 1, 0, 5, 0, 100},
+      {12, -1, 0, 12, -5, 1, 0, 1, 0, 0},
+      {INT_MIN, INT_MAX, INT_MAX, -1, INT_MAX, 1, 0, 1, 0, 100},
+      {INT_MAX, INT_MIN, INT_MIN, INT_MAX, INT_MIN, 1, 0, 1, 0, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.uniform);
+    // With the intercept tail: uniform and cycles.
+    Message_Info m = player_message(true, r.uniform, TPoint(0, 0), 0);
+    m.cycles = r.cycles;
+    Message_Info back = round_trip(m);
+    EXPECT_EQ(back.uniform, r.want_uniform);
+    EXPECT_EQ(back.cycles, r.want_cycles);
+    // With the action tail: action, target and role exchange.
+    m.has_action = true;
+    m.action = r.action;
+    m.t_unif = r.t_unif;
+    m.rolex = r.rolex;
+    back = round_trip(m);
+    EXPECT_EQ(back.action, r.want_action);
+    EXPECT_EQ(back.t_unif, r.want_t_unif);
+    EXPECT_EQ(back.rolex, r.want_rolex);
+  }
+}
+
+TEST(Encode, HostileRecordsStayInsideTheAlphabet) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float values[] = {nan, inf, -inf, 1e30f, -1e30f, 0.0f};
+  for (float v : values) {
+    for (int variant = 0; variant < 4; ++variant) {
+      Message_Info m;
+      m.is_ball = variant == 0;
+      m.has_another_player = variant == 1;
+      m.has_action = variant == 2;
+      m.uniform = m.a_uniform = m.t_unif = m.rolex = m.cycles = INT_MIN;
+      m.pos_diff = m.a_pos_diff = m.ball_pos_diff = m.ball_vel_diff = INT_MAX;
+      m.action = INT_MAX;
+      m.pos = m.a_pos = m.int_pos = m.ball_pos = m.ball_vel = TPoint(v, -v);
+      std::string text = encoded(m);
+      for (char c : text) EXPECT_NE(std::strchr(encode_data, c), nullptr) << int(c);
+      Message_Info back;
+      ASSERT_TRUE(decode(text.c_str(), &back)) << "variant " << variant << " value " << v;
+      if (std::isnan(v)) {
+        // NaN counts as 0.
+        EXPECT_POINT(back.is_ball ? back.ball_pos : back.pos, 0.0f, 0.0f);
+        if (back.is_ball) EXPECT_POINT(back.ball_vel, 0.0f, 0.0f);
+      }
+    }
+  }
+}
+
+TEST(Decode, RejectsMalformedAndHostileTexts) {
+  Message_Info sentinel = player_message(true, 8, TPoint(1.5f, -2.5f), 1);
+  sentinel.cycles = 42;
+  std::string valid = encoded(player_message(true, 2, TPoint(3, 4), 0));
+
+  // A digit vector of a player message whose age-and-number code says 12.
+  // Age-and-number value 44 (digits 4, 5): uniform 12, age -1.
+  std::vector<int> unum12 = {0, 0, 0, 0, 0, 0, 0, 0, 4, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  // Second player with uniform 16 (the largest the two digits can carry).
+  std::vector<int> second16 = {2, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 7, 7, 0};
+  // A ball beyond the pitch grid: position value 715,731 = 2,565,723 octal.
+  std::vector<int> ball_off_grid = {1, 3, 2, 7, 5, 6, 5, 2, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0};
+  // A ball velocity beyond its grid: 292,681 = 1,073,511 octal.
+  std::vector<int> vel_off_grid = {1, 0, 0, 0, 0, 0, 0, 0, 1, 1, 5, 3, 7, 0, 1, 5, 0, 0, 0, 0};
+  // Intercept in 101 cycles (145 octal).
+  std::vector<int> cycles101 = {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 5, 4, 1};
+  // Action part with role exchange 12: 12 * 17 = 204 = 314 octal.
+  std::vector<int> rolex12 = {4, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 4, 1, 3};
+  // Ball velocity age 3 (pair 16): never produced.
+  std::vector<int> vel_age3 = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0};
+
+  const std::string hostile[] = {
+      "",
+      valid.substr(0, 9),
+      valid + "0",
+      valid.substr(0, 5) + " " + valid.substr(6),
+      valid.substr(0, 9) + "(",
+      valid.substr(0, 9) + "\"",
+      valid.substr(0, 9) + "\xff",
+      "synchrone",
+      text_of(unum12),
+      text_of(second16),
+      text_of(ball_off_grid),
+      text_of(vel_off_grid),
+      text_of(cycles101),
+      text_of(rolex12),
+      text_of(vel_age3),
+  };
+  for (const std::string& text : hostile) {
+    SCOPED_TRACE(text);
+    Message_Info info = sentinel;
+    EXPECT_FALSE(decode(text.c_str(), &info));
+    EXPECT_EQ(info.uniform, 8);
+    EXPECT_EQ(info.cycles, 42);
+    EXPECT_POINT(info.pos, 1.5f, -2.5f);
+  }
+  // A text with an embedded NUL is only as long as its first part.
+  std::string with_nul = valid;
+  with_nul[4] = '\0';
+  Message_Info info;
+  EXPECT_FALSE(decode(with_nul.c_str(), &info));
+  EXPECT_FALSE(decode(nullptr, &info));
+  // The control: the valid text itself is accepted.
+  EXPECT_TRUE(decode(valid.c_str(), &info));
+  EXPECT_EQ(info.uniform, 2);
+}
+
+TEST(Decode, EdgesOfTheCodesAreAccepted) {
+  // The digits of a player message with a second player; d19 is not read.
+  std::vector<int> digits(20, 0);
+  digits[0] = 2;
+  digits[8] = 3, digits[9] = 5;    // uniform 11, age 2 (43)
+  digits[10] = 7, digits[11] = 7;  // the 64th symbol: second player's value 63
+  digits[17] = 3, digits[18] = 5;  // second player 11, age 2
+  digits[19] = 7;
+  Message_Info info;
+  ASSERT_TRUE(decode(text_of(digits).c_str(), &info));
+  EXPECT_EQ(text_of(digits)[5], encode_data[63]);
+  EXPECT_EQ(info.uniform, 11);
+  EXPECT_EQ(info.pos_diff, 2);
+  EXPECT_POINT(info.pos, -52.5f, -34.0f);
+  EXPECT_EQ(info.a_uniform, 11);
+  EXPECT_EQ(info.a_pos_diff, 2);
+  EXPECT_FALSE(info.a_teammate);
+  EXPECT_POINT(info.a_pos, -49.4f, -34.0f);  // value 31 on the grid
+
+  // The same last digits read as the intercept tail give 7 * 64 + 5 * 8 + 3
+  // cycles, and as an action part a role exchange of 28: both rejected.
+  digits[0] = 0;
+  EXPECT_FALSE(decode(text_of(digits).c_str(), &info));
+  digits[0] = 4;
+  EXPECT_FALSE(decode(text_of(digits).c_str(), &info));
+}
