@@ -121,6 +121,36 @@ class TWorld_Model {
   bool stop_ball = false;
 
   // World queries
+  // Nearest player with a known position (pos_chance > 0.4) to p: opponent
+  // uniform number 1..11, teammate slot 1..11 + unnumbered (me included),
+  // unknown-team slot 0..n_unknowns - 1; -1 when none.
+  int closest_opponent_to(TPoint p) const;
+  int closest_teammate_to(TPoint p) const;
+  int closest_unknown_to(TPoint p) const;
+  // My distance to opponent slot i and its direction relative to my body;
+  // FLT_MAX for an unknown position or a slot outside the tracked ones.
+  float opponent_dist(int i) const;
+  float opponent_angle_from_body(int i) const;
+  float unknown_dist(int i) const;
+  float unknown_angle_from_body(int i) const;
+  // Opponent slot with pos_chance > 0.6 and the largest x above 0; 0 none.
+  int farthest_opponent() const;
+  // Fastest players to the ball by their intercept estimates.
+  int fastest_opponent_to_ball();  // 0 when none
+  int fastest_teammate_to_ball();  // my own number when nobody is faster
+  void fastest_player_to_ball(int* unum, bool* is_teammate);
+  // Offside line x now and one cycle ahead.
+  float calc_offside() const;
+  float calc_predicted_offside() const;
+  // Tackle success probability (0..1) for the ball now, or for a ball at p
+  // from my position one cycle ahead.
+  float get_tackle_probability() const;
+  float get_tackle_probability(TPoint p);
+  // The ball's direction from my body lies in the neck range.
+  bool can_see_ball_with_neck() const;
+  // p lies in my view cone, or is too near to miss.
+  bool must_be_in_sight(TPoint p) const;
+  bool must_be_in_sight_with_no_care(TPoint p) const;
 
   // Forward prediction
 
