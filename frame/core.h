@@ -1,0 +1,314 @@
+// The agent's central object: configuration (as its base), perception record
+// and snapshot, command records, clock and play state, and the pointers to the
+// world model and the other objects the entry point creates. One instance per
+// process, reached through the global core.
+#ifndef FRAME_CORE_H
+#define FRAME_CORE_H
+
+#include <pthread.h>
+#include <signal.h>
+
+#include "frame/config.h"
+#include "frame/encrypt.h"
+#include "frame/geometry.h"
+#include "frame/parser.h"
+#include "frame/transfer.h"
+#include "world/world.h"
+
+class TMap_Encrypt;
+class TClear_Main;
+class TWith_Ball;
+
+// Empty command record or cache entry.
+const int NO_CYCLE = -35;
+
+// Size of every command text (one datagram).
+const int COMMAND_TEXT_SIZE = MAX_MESSAGE_SIZE;
+
+// View width in degrees and view quality, as the server's view modes.
+enum V_Width { NARROW = 45, NORMAL = 90, WIDE = 180 };
+enum V_Quality { LOW = 0, HIGH = 1 };
+
+// Kinds of the body action record.
+enum Body_Kind { BODY_DASH = 0, BODY_KICK = 1, BODY_TURN = 2, BODY_TACKLE = 3, BODY_CATCH = 4 };
+
+// Command records: the local cycle a command was queued for (NO_CYCLE none)
+// and its protocol text.
+struct Body_Command {
+  int cycle = NO_CYCLE;
+  float dir = 0;    // kick direction, expected body turn of a turn, or catch direction
+  float power = 0;  // dash, kick or tackle power
+  int kind = BODY_DASH;
+  char text[COMMAND_TEXT_SIZE] = {};
+  int sent_ms = 0;  // clock time when the dispatcher sent it
+};
+
+struct Neck_Command {
+  int cycle = NO_CYCLE;  // -1 after sending
+  float angle = 0;
+  char text[COMMAND_TEXT_SIZE] = {};
+  int sent_ms = 0;  // clock time when the dispatcher sent it
+};
+
+struct View_Command {
+  int cycle = NO_CYCLE;
+  int quality = HIGH;   // V_Quality
+  int width = NORMAL;   // V_Width
+  char text[COMMAND_TEXT_SIZE] = {};
+  int unused = 0;
+};
+
+// attentionto, pointto and say.
+struct Text_Command {
+  int cycle = NO_CYCLE;
+  char text[COMMAND_TEXT_SIZE] = {};
+};
+
+// One entry of the kick-effect ring and of the kick history: a ball velocity
+// and the local cycle it belongs to.
+struct Kick_Effect {
+  TPoint vel;
+  int cycle = -2;
+};
+
+const int KICK_EFFECT_RING_SIZE = 50;
+
+// The kind of a datagram that arrives while the init handshake waits.
+enum Init_Reply_Kind {
+  INIT_REPLY_OTHER = 0,   // anything else: ignored while waiting
+  INIT_REPLY_OK = 1,      // "(init SIDE UNUM PLAYMODE)" with side l or r and UNUM 1..11
+  INIT_REPLY_ERROR = 2    // "(error ...)", or an init reply without a valid side and number
+};
+Init_Reply_Kind init_reply_kind(const char* text);
+
+class TCore : public TConfig {
+ public:
+  TCore();
+  // The core lives for the whole process and is never destroyed.
+  TCore(const TCore&) = delete;
+  TCore& operator=(const TCore&) = delete;
+
+  // Virtual operations (the goalie core overrides them).
+  virtual void init();
+  // The per-cycle decision, virtual between init and kick, is declared by the
+  // decision in its section below.
+  virtual int kick(float power, float dir, bool locked);
+
+  // ---- Perception and time ----
+  Info parsed_inf;  // filled by the parser as messages arrive
+  Info inf;         // snapshot read by everyone else
+  // Values shared between the signal handlers and the entry point's wait.
+  volatile sig_atomic_t alive = 1;         // cleared only by the silent-server watchdog
+  volatile sig_atomic_t silent_ticks = 0;  // timer ticks since the last datagram
+  volatile sig_atomic_t clock_ms = 0;      // the agent's clock: ticks x timer_period
+  bool play_stopped = true;     // dash and kick refuse while set
+  bool their_set_play = false;  // the current set play is the opponents'
+  int server_cycle = 0;         // game time of the last sense_body
+  int local_cycle = 0;          // number of sense_body messages received
+  int timer_period = 0;         // tick length, ms
+  int last_see_ms = 0;          // clock time of the last see or fullstate
+  int last_sense_ms = 0;        // clock time of the last sense_body
+  int last_sight = NO_CYCLE;    // local stamp of the last see, kept by the world update
+  int play_mode_cycle = 0;      // game time of the last set play or play on
+  int our_score = 0;
+  int their_score = 0;
+  int goalie_catch = 0;         // 1 our goalie caught the ball, 2 theirs, 0 after play on
+  int dance_sync_cycle = -1;    // local cycle of the pre-kick-off dance's synchronisation
+  int is_goalie = 0;            // this agent is the goalkeeper
+
+  // ---- Objects (created by the entry point) ----
+  TWorld_Model* map = nullptr;
+  TMap_Encrypt* map_encrypt = nullptr;
+  TClear_Main* clear_main = nullptr;
+  TWith_Ball* with_ball[2] = {nullptr, nullptr};  // [0] pass assessor, [1] shoot assessor
+
+  // ---- Commands ----
+  Body_Command body_cmd, last_body_cmd;
+  Neck_Command neck_cmd, last_neck_cmd;
+  View_Command view_cmd, last_view_cmd;
+  Text_Command attention_cmd, last_attention_cmd;
+  Text_Command point_cmd, last_point_cmd;
+  Text_Command say_cmd, last_say_cmd;
+  pthread_mutex_t command_mutex = PTHREAD_MUTEX_INITIALIZER;  // (re)initialised by the entry point
+  int action_sent_cycle = -1;
+  Kick_Effect kick_effect_ring[KICK_EFFECT_RING_SIZE];
+  int dash_count = 0;
+  int kick_count = 0;
+  int turn_count = 0;
+  int turn_neck_count = 0;
+  int say_count = 0;
+  TPlayer me_at_send;  // my player record when a body action or turn_neck was sent
+
+  // ---- Derived values (recomputed after every configuration read) ----
+  float effort_dec_stamina = 0;
+  float effort_inc_stamina = 0;
+  float recover_dec_stamina = 0;
+  float quantize_factor = 0;
+  float tan_half_degree = 0;
+
+  // ---- Decision state ----
+  int chosen_with_ball = 0;
+  float chosen_with_ball_value = 0;
+  int run_mode = 4;
+  bool narrow_view_on_see = false;  // the neck manager asks for a narrow view on each sight
+  int ball_owner = 0;
+  TPoint ball_drift;
+  TPoint ball_ring[20];
+  int opp_goalie = 1;
+  Message_Info heard_message;
+  Message_Info say_message;
+  int say_message_cycle = 0;
+  int heard_sender = 0;
+  int hard_kick_turn_dir = 0;  // Turn_Dir of the hard kick in progress
+  int hard_kick_cycle = 0;
+  int hard_kick_active = 0;
+  bool update_flag = false;
+  int pass_receiver = 0;
+  TPoint base_pos[12];
+  TPoint attraction[12];
+  bool behind_ball[12] = {};
+  float min_x[12] = {};
+  float max_x[12] = {};
+
+  // ---- Frame-internal values ----
+  Kick_Effect kick_history[4];
+  float thread_value = 0;  // value of a worker thread's proposal; never written
+  pthread_t threads[3] = {};
+  int saved_argc = 0;
+  char** saved_argv = nullptr;
+  Player_Type_Info player_type_table[MAX_PLAYER_TYPES];  // from player_type messages
+
+  // ---- Construction, handshake, direct messages (frame/core.cpp, frame/handshake.cpp) ----
+  // Steps 1-7 of every init handshake: connect, send the init text formed
+  // from init_format and team_name, wait for the reply while alive, end the
+  // process on a silent server or an error reply, parse the reply into the
+  // snapshot and point the world model at my own record.
+  void connect_and_hand_shake(const char* init_format);
+  void bye();
+  int reconnect(int unum);
+  bool is_sync_string(const char* text) const;
+  void say_sync_string();
+  int last_sight_time() const;
+  int see_interval() const;
+  int next_sight_time() const;
+  int next_sight_time(int interval_ms) const;
+  bool have_fullstate() const;
+  void update();
+  void get_config(int argc, char** argv);
+  // The derived values: timer period, stamina thresholds, quantize factor,
+  // tan of half a degree.
+  void derive_values();
+  float my_speed() const;
+  float my_stamina() const;
+  float my_effort() const;
+  float my_head_angle() const;
+  int my_view_width() const;
+  int my_view_quality() const;
+  int my_focus() const;
+
+  // ---- Logging hooks (frame/core.cpp) ----
+  // Both sinks discard their text. A test may watch them through log_observer.
+  static void (*log_observer)(int level, const char* text, bool is_error);
+  void rlog(int level, const char* text, bool flag) const;
+  void rlog(int level, const char* text) const;
+  void rlog(int level, const char* text, const char* value) const;
+  void rlog(int level, const char* text, int value) const;
+  void rlog(int level, const char* text, long value) const;
+  void rlog(int level, const char* text, int value, bool flag) const;
+  void rlog(int level, const char* text, long value, bool flag) const;
+  void rlog(int level, const char* text, float value) const;
+  void rlog(int level, const char* text, float value, bool flag) const;
+  void rlog(int level, const char* text, double value) const;
+  void rlog(int level, const char* text, const char* value, bool flag) const;
+  void rlog(int level, const char* text, TPoint value) const;
+  void rlog(int level, const char* text, TLine value) const;
+  void rerror(const char* text, bool flag) const;
+  void rerror(const char* text) const;
+  void rerror(const char* text, int value) const;
+  void rerror(const char* text, int value, bool flag) const;
+  void rerror(const char* text, float value) const;
+  void rerror(const char* text, float value, bool flag) const;
+  void rerror(const char* text, const char* value) const;
+  void rerror(const char* text, const char* value, bool flag) const;
+  void log_time(const char* label) const;
+  void set_log_files();
+
+  // Command primitives (frame/commands.cpp)
+  // Return 1 when a command was queued or sent, 3 when none was needed or
+  // allowed, 0 when an argument was out of range. The wrappers that need the
+  // kicking skills (shield, clear_the_ball, turnball_kick) come with those
+  // skills.
+  int turn(float moment, bool locked);
+  int dash(float power, bool locked);
+  int tackle(float power);
+  int turn_neck(float angle, bool locked);
+  int say(const char* text);
+  int attention_to(int unum);
+  int attention_off();
+  int point_to(float dist, float dir);
+  int point_off();
+  // 1 sent, 3 the view is already in force, -1 the send failed (the record
+  // stays queued for this cycle).
+  int change_view(V_Width width, V_Quality quality, bool);
+  // 0 sent, -1 the send failed.
+  int move(float x, float y);
+  bool action_is_update() const;
+  bool change_view_is_update() const;
+  bool point_to_is_update() const;
+  bool attention_to_is_update() const;
+  bool turn_neck_is_update() const;
+  bool say_is_update() const;
+  bool an_action_sent() const;
+  bool a_change_view_sent() const;
+  bool a_turn_neck_sent() const;
+  bool a_say_sent() const;
+  bool turn_angle_is_correct(float a) const;
+  bool turn_neck_angle_is_correct(float a) const;
+  bool can_face_angle_from_body_with_neck(float a) const;
+  bool dash_power_is_correct(float p) const;
+  float make_power_in_range(float p) const;
+  float correct_dash_power(float p) const;
+  float correct_dash_power_for_stamina(float p, float stamina) const;
+  float correct_kick_power(float p) const;
+  float dash_rate() const;
+  float max_dash_effect() const;
+  float effective_turn(float moment, float speed) const;
+  float effective_turn(float moment) const;
+  float max_effective_turn(float speed) const;
+  float max_effective_turn() const;
+  float min_effective_turn(float speed) const;
+  float min_effective_turn() const;
+  bool ball_is_kickable() const;
+  bool ball_is_mine() const;
+  static int kick_effect_slot(int t);
+  TPoint kick_effect(int t) const;
+  void reset_kick_effect(int t);
+  TPoint summarize_kick_effect(int from, int to, float decay) const;
+  TPoint summarize_kick_effect_vel(TPoint vel, int from, int to, float decay, float speed_max) const;
+  TPoint last_kick_effect() const;
+  int kick_to(float power, float dir);
+  int shoot();
+  int run(float power, float);
+
+  // Movement (player/movement.cpp)
+
+  // Home position and pre-kick-off dance (player/home.cpp)
+  void move_to_home(bool dance);
+
+  // Per-cycle decision (player/decision.cpp)
+
+  // Command dispatch (player/dispatch.cpp)
+  void decide_and_send_actions();
+
+  // Forward prediction on the core (world/)
+
+  // Say codec hooks
+
+ private:
+  void replace_body_log(int level) const;
+};
+
+// The process-wide core; in the goalie program it is the goalie core.
+extern TCore* core;
+
+#endif

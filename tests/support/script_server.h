@@ -1,0 +1,160 @@
+#ifndef TESTS_SUPPORT_SCRIPT_SERVER_H
+#define TESTS_SUPPORT_SCRIPT_SERVER_H
+
+// A scripted stand-in for the soccer simulation server, speaking the
+// protocol-8 text protocol over loopback UDP.
+//
+// It listens on a port of its own (port()); every "(init ...)" datagram that
+// arrives there makes a new client, which gets a socket and port of its own:
+// the init reply and everything after it go out from that port, as a real
+// server does. From then on, once per step, the client gets a sense_body
+// message and whatever the script holds for that step (see, hear, referee
+// messages). Every datagram that any client sends, to any of the server's
+// ports, is recorded byte for byte.
+//
+// The message texts copy what a real server sends (see
+// server_param_messages(), sense_body(), see()).
+
+#include <netinet/in.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace script {
+
+// One datagram an agent sent to the server.
+struct Received {
+  std::string raw;            // every byte as it arrived
+  int client = -1;            // index of the sending client (order of init), -1 unknown
+  bool at_client_port = false;  // arrived at the client's own port, not at the init port
+  bool at_foreign = false;    // arrived at the foreign socket (see send_foreign)
+  int step = 0;               // the client's step at arrival (0 before its first step)
+
+  // The text before the first NUL (the whole datagram when it has none).
+  std::string text() const { return raw.substr(0, raw.find('\0')); }
+  // Exactly one NUL, as the last byte.
+  bool nul_terminated() const {
+    return !raw.empty() && raw.find('\0') == raw.size() - 1;
+  }
+};
+
+enum class Init_Answer {
+  ACCEPT,   // "(init SIDE UNUM before_kick_off)" from the client's own port
+  ERROR,    // error_reply from the init port
+  CUSTOM,   // custom_reply from the client's own port, and nothing more
+  NONE      // no answer at all
+};
+
+struct Options {
+  int step_ms = 20;               // length of one server step
+  Init_Answer answer = Init_Answer::ACCEPT;
+  std::string error_reply = "(error no_more_team_or_player_or_goalie)";
+  std::string custom_reply;
+  // Sent from the client's own port right before the init reply.
+  std::vector<std::string> before_reply;
+  // Sent from the foreign address right before the init reply.
+  std::vector<std::string> foreign_before_reply;
+  // After this many steps a client gets nothing more (-1: never).
+  int silent_after = -1;
+  // After the init reply: server_param, player_param and player_type
+  // messages, as a real server sends them.
+  bool send_params = true;
+  // Step at which the referee kicks off (-1: never); the game clock of the
+  // sense_body and see messages runs from then on, it stays 0 before.
+  int kick_off_step = -1;
+  // Send a see message every this many steps (0: only scripted ones).
+  int see_every = 0;
+};
+
+class Script_Server {
+ public:
+  explicit Script_Server(Options options = Options());
+  ~Script_Server();
+  Script_Server(const Script_Server&) = delete;
+  Script_Server& operator=(const Script_Server&) = delete;
+
+  // The port agents send their init to (loopback).
+  int port() const { return init_port_; }
+
+  // Adds a message for step `step` of client `client` (-1: every client).
+  // "%t" in the text is replaced by the client's game time.
+  void at(int step, const std::string& text, int client = -1);
+
+  void start();
+  void stop();
+
+  // Sends a datagram to client `client` from the foreign address 127.0.0.2,
+  // which is not the server's address.
+  void send_foreign(int client, const std::string& text);
+  // Sends a datagram to client `client` from its own port, now.
+  void send_now(int client, const std::string& text);
+
+  std::vector<Received> received() const;
+  // Texts of the datagrams client `client` sent, in arrival order.
+  std::vector<std::string> texts(int client) const;
+  int client_count() const;
+  int client_unum(int client) const;
+  char client_side(int client) const;
+  int client_port(int client) const;
+  int client_step(int client) const;
+
+  // Waits until pred holds (tested whenever something arrives and at every
+  // step) or timeout_ms has passed; returns pred's last value.
+  bool wait_until(const std::function<bool()>& pred, int timeout_ms) const;
+
+  // Real-server message texts.
+  static std::string sense_body(int time);
+  static std::string see(int time);
+  static const std::vector<std::string>& server_param_messages();
+
+ private:
+  struct Client {
+    sockaddr_in addr{};
+    int fd = -1;
+    int port = 0;
+    std::string team;
+    bool goalie = false;
+    char side = 'l';
+    int unum = 0;
+    int step = 0;
+    bool accepted = false;
+    bool gone = false;   // said bye
+  };
+  struct Scripted {
+    int step;
+    int client;
+    std::string text;
+  };
+
+  void run();
+  void handle_readable(int fd);
+  void handle_init(const std::string& text, const sockaddr_in& from);
+  void do_step();
+  void send_from(int fd, const sockaddr_in& to, const std::string& text);
+  int client_of(const sockaddr_in& from) const;
+  int game_time(const Client& c) const;
+
+  Options options_;
+  int init_fd_ = -1;
+  int init_port_ = 0;
+  int foreign_fd_ = -1;
+  std::vector<Client> clients_;
+  std::vector<Scripted> script_;
+  std::vector<Received> received_;
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  std::atomic<bool> running_{false};
+  std::thread thread_;
+  int wake_pipe_[2] = {-1, -1};
+};
+
+}  // namespace script
+
+#endif
