@@ -13,6 +13,7 @@
 #include "frame/geometry.h"
 #include "frame/parser.h"
 #include "frame/transfer.h"
+#include "player/formation.h"
 #include "world/world.h"
 
 class TMap_Encrypt;
@@ -121,6 +122,9 @@ class TCore : public TConfig {
   TMap_Encrypt* map_encrypt = nullptr;
   TClear_Main* clear_main = nullptr;
   TWith_Ball* with_ball[2] = {nullptr, nullptr};  // [0] pass assessor, [1] shoot assessor
+  // Formation data; its construction loads ./data/posts.conf and
+  // ./data/formation.rf and prints the loaders' lines.
+  TLQP formation;
 
   // ---- Commands ----
   Body_Command body_cmd, last_body_cmd;
