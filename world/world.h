@@ -4,7 +4,9 @@
 #ifndef WORLD_WORLD_H
 #define WORLD_WORLD_H
 
+#include "frame/encrypt.h"
 #include "frame/geometry.h"
+#include "frame/parser.h"
 
 // A ring of 8 time-stamped slots; the slot of cycle t is t mod 8 (made
 // non-negative). An empty slot holds cycle -2.
@@ -37,11 +39,20 @@ struct THistory {
   bool is_valid(int t) const { return slots[slot_of(t)].time == t; }
   // The value in the slot of t, whatever cycle it holds.
   T data(int t) const { return slots[slot_of(t)].value; }
+  // Checked read: data(t) when the slot holds t, else the fallback.
+  T get(int t, T fallback) const { return is_valid(t) ? data(t) : fallback; }
 };
 
 // One tracked player. Plain record; every field starts at zero.
 struct TPlayer {
+  // Team name as last seen: our own copy of the seen text (cut to the
+  // field), empty until the player is seen with a team.
+  char team[64] = {};
   int goalie = 0;  // the player is a goalie
+  bool pointing = false;  // a pointing direction was seen recently
+  bool tackling = false;  // the player was seen tackling
+  float point_time = 0;  // local cycle of the last seen pointing direction
+  float point_dir = 0;  // last seen pointing direction, degrees
   int type = 0;  // player type id
   // Player-type parameters.
   float stamina_inc_max = 0;
@@ -58,8 +69,10 @@ struct TPlayer {
   float kickable_area = 0;
   TPoint pos;  // global position, m
   TPoint vel;  // global velocity, m/cycle
+  TPoint prev_vel;  // velocity before the last update (kept for me)
   int vel_time = 0;  // cycle of vel
-  int pos_time = 0;  // cycle of pos
+  int pos_time = 0;  // cycle of pos (server cycles for my own record, local cycles for the others)
+  int prev_vel_time = 0;  // cycle of prev_vel
   float head_theta = 0;  // global head direction, degrees
   float body_theta = 0;  // global body direction, degrees
   float neck_theta = 0;  // head relative to body, degrees
@@ -68,24 +81,108 @@ struct TPlayer {
   float stamina_chance = 0;
   float pos_chance = 0;  // chance of pos, 0..1
   float vel_chance = 0;  // chance of vel, 0..1
+  int see_time = 0;  // my own record: local cycle of the sight last used for localisation
+  int time = 0;  // local cycle of the last observation (seen, heard or full state)
+  float dist = 0;  // my distance to the player when last seen
+
+  // The position counts as known.
+  bool know_pos() const { return pos_chance > 0.4f; }
 };
 
-// The ball inside the world model.
+// The ball inside the world model: position and velocity per cycle with
+// their chances, observation error bounds, heard values, and the see, hear
+// and estimate updates. All cycles are local cycles.
 class TBall {
  public:
+  virtual ~TBall() = default;
+
+  // Observation of the sight of cycle t (after the estimate was brought to
+  // the cycle before).
+  virtual void update_seen_(int t);
+  // Applies the heard ball when heard_update() says so; clears heard_new.
+  virtual void update_heard(int t);
+  // Whether the last heard ball should replace the model's.
+  virtual bool heard_update();
+  // Closing step of the cycle: forgetting a ball that should have been seen,
+  // the current and relative values, the kickable flag.
+  virtual void update_end();
+  // Position of cycle c from the cycle before, its velocity and my position gap.
+  virtual void estimate_pos(int c);
+  // Dead reckoning up to cycle t.
+  virtual void estimate(int t);
+
   THistory<TPoint> seen_polar;  // seen distance (x) and direction relative to my head (y)
   THistory<TPoint> seen_change;  // seen distance change (x) and direction change (y)
+  THistory<TPoint> positions;  // estimated or observed position per cycle
+  THistory<TPoint> velocities;  // estimated or observed velocity per cycle
+  THistory<TPoint> observed;  // position as observed (seen or heard)
+  THistory<float> radius;  // active radius of an observation: 0 seen, speed_max x age heard
   bool seen = false;  // the current sight holds the ball
   int seen_polar_time = -1;  // cycle of the last seen polar data
+  int seen_dir_time = 0;  // nothing reads it
   int dist_seen_time = -1;  // cycle of the last seen polar data with a distance
   bool change_seen = false;  // the current sight holds change data
+  bool valid = false;  // the ball has been observed at least once
+  int observed_time = 0;  // cycle of the last observation (seen or heard)
   int change_time = 0;  // cycle of the last change data
+  int last_seen_time = -1;  // cycle of the last sight that held the ball
+  bool forgot = false;  // the ball was forgotten
+  bool heard_applied = false;  // heard data was applied in this update
+  int pos_bound_time = -1;  // last cycle of pos_bound
+  int vel_bound_time = -1;  // last cycle of vel_bound
+  THistory<TPoint> crpos;  // nearest other player minus the ball, per cycle
+  bool kickable_flag = false;  // the ball is kickable for me
+  bool on_the_way_flag = false;  // a teammate said a ball of age -1 during play_on
   TPoint pos;  // current position
+  TPoint rel_pos;  // ball minus my position, global axes
+  TPoint body_rel_pos;  // the same in my body frame
+  TPoint head_rel_pos;  // the same in my head frame
+  float dir = 0;  // global direction from me to the ball, degrees
+  float body_rel_dir = 0;  // that relative to my body
+  float head_rel_dir = 0;  // that relative to my head
+  float dist = 0;  // my distance to the ball
+  int postime = -1;  // cycle of pos
+  int posgap_time = -1;  // last cycle whose estimate includes my own position gap
   float pos_chance = 0;
+  float full_conf = 1.0f;  // chance of fresh data
+  float know_threshold = 0.5f;  // known above this chance
+  float conf_decay = 0.9f;  // chance factor per estimated cycle
+  float speed_max = 0;  // ball_speed_max
+  float decay = 0;  // ball_decay
   TPoint vel;  // current velocity
+  TPoint body_rel_vel;  // velocity in my body frame
+  float vel_dir = 0;  // its global direction, degrees
+  float speed = 0;  // its length
   float vel_chance = 0;
+  int veltime = 0;  // cycle of vel
+  bool pos_updated = false;  // position observed in this update
+  bool vel_updated = false;  // velocity observed in this update
+  int org_postime = 0;  // cycle in which the current position was observed
+  int org_veltime = 0;  // cycle in which the current velocity was observed
+  // The last heard ball, written by the say codec.
+  bool heard_new = false;
+  TPoint heard_pos;
+  int heard_postime = -2;
+  int heard_org_postime = 0;
+  TPoint heard_vel;
+  int heard_veltime = -2;
+  int heard_org_veltime = 0;
+  THistory<TPoint> pos_bound;  // per-axis error bound of the position
+  THistory<TPoint> vel_bound;  // per-axis error bound of the velocity
   int pos_cycle = 0;  // cycles of the older estimator, written by a fullstate
   int vel_cycle = 0;
+  // Further words of the older estimator, which nothing runs.
+  TPoint old_seen_pos;
+  TPoint old_pos;
+  TPoint old_vel;
+  float old_seen_dist = 0;
+  int old_sight_cycle = 0;
+  int old_prev_sight_cycle = 0;
+
+  // The chance constants (fresh data, decay per estimated cycle, known
+  // threshold) and the ball's physics.
+  void set_conf_param(float full, float decay, float know);
+  void set_speed_param(float speed_max, float decay);
 
   // A sight at local cycle t holds the ball at this direction and distance.
   void set_polar(float dir, float dist, int t) {
@@ -94,6 +191,8 @@ class TBall {
     seen_polar_time = t;
     dist_seen_time = t;
   }
+  // The same keeping the distance of the last seen polar data.
+  void set_polar(float dir, int t);
   // The sight at local cycle t also gave the ball's distance and direction
   // change.
   void set_chinfo(float dist_chg, float dir_chg, int t) {
@@ -102,10 +201,80 @@ class TBall {
     change_time = t;
   }
 
+  // The per-cycle update: sight, heard ball, estimate to t, collision with me.
+  void update(int t);
+
+  bool know_pos() const { return pos_chance > know_threshold; }
+  bool know_vel() const { return vel_chance > know_threshold; }
+  bool kickable() const { return kickable_flag; }
+  bool kickable(const TPoint& p) const;
+  TPoint position(int t) const { return positions.get(t, pos); }
+  TPoint velocity(int t) const { return velocities.get(t, vel); }
+  float active_radius(int t) const { return radius.get(t, 0.0f); }
+  // The server's kick rate for a ball at dist and dir (degrees) from my
+  // body; 0 when the ball is out of reach.
+  float get_kick_rate(float dist, float dir) const;
+  // Another player stood close enough to have kicked the ball in cycle t
+  // (in some cycle t1..t2).
+  bool other_kick(int t) const;
+  bool other_kick(int t1, int t2) const;
+  void forget();
+  bool is_last_seen() const;
+  // The player nearest the ball (other than me) stands at p in cycle t.
+  void set_ball_closest_player(TPoint p, int t);
+
+  int seen_time() const { return seen_polar_time; }
+  float seen_distance(int t) const { return seen_polar.data(t).x; }
+  float seen_rel_angle(int t) const { return seen_polar.data(t).y; }
+  float seen_distance() const { return seen_distance(seen_polar_time); }
+  float seen_rel_angle() const { return seen_rel_angle(seen_polar_time); }
+  bool is_seen() const { return seen; }
+  bool is_seen(int t) const { return seen_polar.is_valid(t); }
+  bool is_distance_seen() const { return seen_polar_time == dist_seen_time; }
+  int update_seen_time() const { return last_seen_time; }
+  bool is_forgot() const { return forgot; }
+  bool rs_valid() const { return valid; }
+  void set_valid(bool v) { valid = v; }
+  int seen_chtime() const { return change_time; }
+  float seen_distCh(int t) const { return seen_change.data(t).x; }
+  float seen_dirCh(int t) const { return seen_change.data(t).y; }
+  float seen_distCh() const { return seen_distCh(change_time); }
+  float seen_dirCh() const { return seen_dirCh(change_time); }
+  bool on_the_way() const { return on_the_way_flag; }
+  bool iscrpos_known(int t) const { return crpos.is_valid(t); }
+  TPoint closestrpos(int t) const { return crpos.data(t); }
+
+  // Reconciles the sights up to cycle t with the estimate: kicks by others,
+  // collisions with me, velocity from positions seen some cycles apart.
+  void update_seen(int t);
+  // Error bounds of the sight of cycle t.
+  void update_seengap(int t);
+  // Carries the error bounds forward to cycle t.
+  void estimategap(int t);
+  // Velocity of cycle c from the cycle before, with my kick of that cycle.
+  void estimate_vel(int c);
+  // Velocity at t2 from the positions of t1 and t2 and my kicks between.
+  TPoint posbased_vel_estimate(int t1, int t2, bool& ok);
+  void apply_pos_based_vel(int t1, int t2, float chance);
+  // Pushes a ball that overlaps me out and reverses its velocity.
+  void collision_handle(int t);
+  // The velocity of a ball that bounced off me in cycle t.
+  void collision_vel(int t, float chance);
+  // The ball lies in my view of cycle t (the estimate is brought to t first).
+  bool inview(int t);
+
   // The ball's position after n cycles with extra_vel added to its velocity
   // (zero when the velocity is not known) before the first cycle; the
   // velocity decays before it moves the ball.
   TPoint estimate_future_pos(int n, TPoint extra_vel) const;
+};
+
+// One entry of the landmark table.
+struct TFlag_Entry {
+  const char* name = nullptr;  // the landmark's name; null for a blank entry
+  const Flag_Info* seen_flag = nullptr;  // its record in the last sight that held it
+  int seen_cycle = -1;  // local stamp of that sight; -1 never
+  TPoint pos;  // field position in our own frame
 };
 
 // Interception records, filled by the planners and estimates of the world
@@ -140,22 +309,127 @@ struct Ball_Intercept_Info {
   int query_arg = 0;       // last cache query's second argument; nothing reads it
 };
 
-// The world model, one per process, held by the core as map.
+// The world model, one per process, held by the core as map. Positions are
+// global metres in our own frame, directions degrees.
 class TWorld_Model {
  public:
+  // Built after the configuration is read; me is set by the init handshake.
+  TWorld_Model();
+
+  // Own histories, by local cycle.
+  THistory<TPoint> mypos;  // my position
+  THistory<TPoint> myvel;  // my velocity
+  THistory<TPoint> posgap;  // sight position minus dead-reckoned position
+  THistory<float> headtheta;  // my head direction
+  THistory<float> bodytheta;  // my body direction
   // My speed and its direction relative to my head, per sense_body stamp.
   THistory<float> speedangle;
   THistory<float> speedamount;
+  THistory<float> viewwidth;  // view width of the cycle, degrees
+  THistory<bool> selfcoll;  // my speed differed from the expected one
+
+  TPoint expected_vel;  // my velocity expected for this cycle (set by the dispatcher)
+  float offside_line = 0;
+  float predicted_offside_line = 0;
+  int cycles_in_collision = 0;  // cycles in a row with another player touching me
+  bool kickable_at_start = false;  // the ball was mine and kickable before this update
+  TPoint pos_gap_now;  // my latest position gap
+  int pos_gap_now_time = 0;  // its server cycle
+  int fastest_teammate = 0;
+  int fastest_player = 0;
+  bool fastest_is_teammate = false;
+  TPoint fastest_point;
+  bool fastest_not_at_ball = false;
+  bool update_mark = false;  // cleared by the update; nothing reads it
+  float last_head_angles[7];  // my head direction at the last 7 updates, newest first
+  float recovery = 1.0f;  // my estimated recovery
+  int recovery_time = 0;  // local cycle of its last update
+  TPlayer* me = nullptr;  // my own record, teammates[my uniform number]
+  int n_unknowns = 0;
+  int n_unnumbered_teammates = 0;
+  int n_unnumbered_opponents = 0;
 
   // Index = uniform number 1..11 (0 unused), 12..21 for players of that team
   // seen without a number.
   TPlayer teammates[22];
   TPlayer opponents[22];
+  // Players whose team was not seen, 0..n_unknowns - 1; the entry at
+  // n_unknowns is the filler record (a virtual opponent goalie at (45, 0)).
+  TPlayer unknowns[22];
 
   TBall ball;
 
+  // The landmark table [side][vertical][kind] (see localize.cpp).
+  TFlag_Entry flags[4][4][14];
+
+  // The ball one cycle ahead relative to me one cycle ahead, in my body frame.
+  TPoint one_cycle_ball_rel;
+  // Distance covered after n = 0..10 cycles of full-power dashing from rest.
+  float full_dash_dist[11];
+
   // Set when play stops; the next update stops the ball.
   bool stop_ball = false;
+
+  // The per-cycle driver, run by the timer handler before the decision; does
+  // nothing when this cycle's sight has already been used.
+  void update();
+  // My own position and velocity, the other players and the ball.
+  void set_positions();
+  // My recovery, once per local cycle.
+  void update_recovery();
+  // A sight was taken into account in this cycle's update.
+  bool new_sight() const;
+  // The second-player and intercept parts of a heard teammate message
+  // (decoded in local cycle c); the first part is applied by the codec.
+  void apply_heard_message(const Message_Info& m, int sender, int c);
+
+  // Checked history reads with their fallbacks.
+  TPoint my_pos(int t) const;
+  TPoint my_vel(int t) const;
+  float my_head_theta(int t) const;
+  float my_body_theta(int t) const;
+  TPoint pos_gap(int t) const;
+  float my_view_width(int t) const;
+  bool self_coll(int t) const;
+  float speed(int t) const;
+  float speed_angle(int t) const;
+  // Some valid selfcoll entry of t1..t2 holds true.
+  bool self_coll(int t1, int t2) const;
+  // Sum of the valid position gaps of cycles t1 + 1 .. t2.
+  TPoint summarize_pos_gap(int t1, int t2) const;
+
+  // Self-localisation (world/localize.cpp)
+  // Marks the table entries of this sight's flags; returns the number of
+  // seen flags.
+  int set_flags_info();
+  // Table indexes of a seen flag's letters; false when they name no entry
+  // (reported to the error hook when report is set).
+  bool flag_index(const Flag_Info& f, int* side, int* vertical, int* kind, bool report) const;
+  // Copies f into *out with the field position of its table entry (the old
+  // position stays when the letters name no entry).
+  void fill_flag(Flag_Info* out, Flag_Info f) const;
+  void fill_flag(Flag_Info* out, int i) const;
+  void fill_flag(int i);
+  // Two seen flags other than f whose directions differ closest to 90
+  // degrees; -1 with fewer than two, else 1.
+  int get_flags(Flag_Info* a, Flag_Info* b, Flag_Info f) const;
+  // The seen line with the largest distance (the first of equal ones); -1 none.
+  int get_desired_line() const;
+  void fill_line_info(int i, TLine* out) const;
+  // Head and body direction from a line, position from the nearest flag.
+  void set_my_position_with_see();
+  // Dead reckoning to the current server cycle.
+  void set_my_position_with_estimate();
+
+  // Player tracking (world/players.cpp)
+  void set_other_players_with_see();
+  void set_other_players_with_estimate();
+  void update_players_vel_with_see();
+  void update_players_vel_with_estimate();
+  // The player nearest the ball for the ball model's kick detection.
+  void set_ball_closest_player();
+  void set_other_players();
+  void delete_unknown(int i);
 
   // World queries
   // Nearest player with a known position (pos_chance > 0.4) to p: opponent
@@ -283,6 +557,14 @@ class TWorld_Model {
   // The caches by uniform number (slots 12..21: players seen without one).
   Ball_Intercept_Info teammate_intercepts[22];
   Ball_Intercept_Info opponent_intercepts[22];
+
+ private:
+  void set_my_velocity();
+  void init_flags();
+  void log_players();
+  TPlayer* seen_player_slot(const Player_Info& seen);
+  bool reidentify(TPlayer* group, int my_index, const TPlayer& unknown, int c, const char* min_text,
+                  const char* found_text);
 };
 
 #endif
