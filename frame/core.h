@@ -13,12 +13,17 @@
 #include "frame/geometry.h"
 #include "frame/parser.h"
 #include "frame/transfer.h"
+#include "coach/clang_handler.h"
 #include "player/formation.h"
+#include "player/neck.h"
+#include "player/woball.h"
+#include "skills/kick.h"
 #include "world/world.h"
 
 class TMap_Encrypt;
 class TClear_Main;
 class TWith_Ball;
+struct With_Ball_Proposal;
 
 // Empty command record or cache entry.
 const int NO_CYCLE = -35;
@@ -125,6 +130,10 @@ class TCore : public TConfig {
   // Formation data; its construction loads ./data/posts.conf and
   // ./data/formation.rf and prints the loaders' lines.
   TLQP formation;
+  // Coach-advice handler, view and neck control, heard defence information.
+  TCLang_Handler clang_handler;
+  TNeck_Manager neck_manager;
+  TWOBall woball;
 
   // ---- Commands ----
   Body_Command body_cmd, last_body_cmd;
@@ -302,7 +311,40 @@ class TCore : public TConfig {
   // Per-cycle decision (player/decision.cpp)
 
   // Command dispatch (player/dispatch.cpp)
+  // Runs the decision, then sends the commands queued for this local cycle,
+  // each as its own datagram: body action (at most one per local cycle),
+  // say, turn_neck, a pending change_view, attentionto, pointto.
   void decide_and_send_actions();
+  // Entry for assessors running in threads of their own: decides and sends
+  // when both with-ball assessors have published for this cycle (or the ball
+  // is not kickable). Nothing calls it in the delivered programs.
+  void inform_assess();
+  // Sends body_cmd and updates expected_vel and the kick-effect ring from it.
+  void send_body_action();
+  // Sends a queued text command and keeps the sent copy.
+  void send_text_command(Text_Command& cmd, Text_Command& last);
+
+  // Hard kicks and passes (skills/kick.cpp)
+  // Sends the ball in an absolute direction with a wanted speed right after
+  // the kick; the kick mode chooses how.
+  int smart_kick_hard_abs(float abs_dir, Kick_Mode mode, float speed, Turn_Dir rot);
+  // Sends the ball to target so that it arrives with the wanted speed.
+  int smart_pass(TPoint target, float speed, Kick_Mode mode, Turn_Dir rot);
+
+  // Receiving positions (player/receive.cpp)
+  // Where to stand, near the formation point P, to receive a pass.
+  TPoint get_best_receive_pos(TPoint P);
+
+  // Tackle power (player/tackle.cpp)
+  // The power to tackle with, -100..100; 0 when no tackle is worth trying.
+  float get_tackle_power();
+
+  // Say content and attention (player/say.cpp)
+  // Fills say_message for this cycle (stamping say_message_cycle) when there
+  // is something to tell the teammates.
+  void say_manager();
+  // Queues the attentionto that chooses whose messages to follow.
+  void attention_manager();
 
   // Forward prediction on the core (world/)
 

@@ -1,0 +1,3 @@
+#include "skills/dribble.h"
+
+int dribble_call(Dribble_Info) { return 3; }

@@ -1,0 +1,3 @@
+#include "skills/est_pass.h"
+
+void TEstimated_Pass::assess() {}

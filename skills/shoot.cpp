@@ -1,0 +1,3 @@
+#include "skills/shoot.h"
+
+void TShoot::assess() {}
