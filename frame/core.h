@@ -331,6 +331,10 @@ class TCore : public TConfig {
   // Sends the ball to target so that it arrives with the wanted speed.
   int smart_pass(TPoint target, float speed, Kick_Mode mode, Turn_Dir rot);
 
+  // Shielding (skills/shield.cpp)
+  // Kicks the ball to a spot shielded from the nearest opponents.
+  int shield(int n);
+
   // Receiving positions (player/receive.cpp)
   // Where to stand, near the formation point P, to receive a pass.
   TPoint get_best_receive_pos(TPoint P);

@@ -23,4 +23,14 @@ int TNeck_Manager::ring_slot(int t) {
   return r < 0 ? r + NECK_VIEW_RING_SIZE : r;
 }
 
+void TNeck_Manager::apply_cycle_change() {
+  if (!core->map->new_sight()) return;
+  const TPlayer& me = *core->map->me;
+  int slot = ring_slot(me.see_time);
+  view_dirs[slot].dir = me.head_theta;
+  view_dirs[slot].cycle = me.see_time;
+  view_widths[slot].width = static_cast<float>(core->inf.sense.view_width);
+  view_widths[slot].cycle = me.see_time;
+}
+
 void TNeck_Manager::manage_neck() {}

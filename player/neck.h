@@ -24,6 +24,10 @@ class TNeck_Manager {
   // both sight rings start empty.
   TNeck_Manager();
 
+  // Records the head direction and view width of a sight taken into account
+  // this cycle (nothing without a new sight). Called by self-localisation.
+  void apply_cycle_change();
+
   // The per-cycle entry, called last by the decision. Chooses no view and no
   // neck turn yet: the view and direction choice comes later.
   void manage_neck();
