@@ -1,0 +1,251 @@
+// The UDP connection: set-up, NUL-terminated sends, the receive that follows
+// the server's answering port, and the datagrams it must not deliver.
+
+#include "frame/transfer.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A UDP socket on a loopback address, standing in for the server (or for a
+// stranger).
+class Udp_Peer {
+ public:
+  explicit Udp_Peer(const char* address = "127.0.0.1") {
+    fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = 0;
+    inet_aton(address, &a.sin_addr);
+    bound_ = fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+    socklen_t n = sizeof(a);
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n);
+    port_ = ntohs(a.sin_port);
+  }
+  ~Udp_Peer() {
+    if (fd_ >= 0) close(fd_);
+  }
+  bool bound() const { return bound_; }
+  int port() const { return port_; }
+
+  // Sends raw bytes to the agent's socket (found through its local port).
+  void send_to(const TTransfer& agent, const std::string& bytes) {
+    sockaddr_in local{};
+    socklen_t n = sizeof(local);
+    getsockname(agent.socket, reinterpret_cast<sockaddr*>(&local), &n);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = local.sin_port;
+    inet_aton("127.0.0.1", &to.sin_addr);
+    ASSERT_EQ(sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)),
+              static_cast<ssize_t>(bytes.size()));
+  }
+
+  // The next datagram, waiting up to a second; empty optional-like flag.
+  bool receive(std::string* out, int timeout_ms = 1000) {
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, timeout_ms) != 1) return false;
+    char buf[10000];
+    ssize_t n = recv(fd_, buf, sizeof(buf), 0);
+    if (n < 0) return false;
+    out->assign(buf, static_cast<size_t>(n));
+    return true;
+  }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+  bool bound_ = false;
+};
+
+// Waits until the agent's socket has something to read.
+void wait_readable(const TTransfer& agent) {
+  pollfd p{agent.socket, POLLIN, 0};
+  poll(&p, 1, 1000);
+}
+
+class Transfer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.bound());
+    strcpy(agent.host, "127.0.0.1");
+    agent.port = server.port();
+    agent.init_connection();
+    ASSERT_GE(agent.socket, 0);
+  }
+  void TearDown() override { agent.close_connection(); }
+
+  // Receives into a buffer of exactly size + 1 bytes, so that a write past
+  // its end shows under the address sanitizer.
+  int receive(std::string* text, int size = MAX_MESSAGE_SIZE) {
+    std::vector<char> buffer(static_cast<size_t>(size) + 1, 'x');
+    int result = agent.receive_message(buffer.data(), size);
+    *text = buffer.data();
+    return result;
+  }
+
+  Udp_Peer server;
+  TTransfer agent;
+};
+
+TEST(TransferSetup, StartsUnconnectedWithDefaults) {
+  TTransfer t;
+  EXPECT_EQ(t.socket, -1);
+  EXPECT_EQ(t.port, 6000);
+  char buffer[16];
+  EXPECT_EQ(t.send_message("(bye)"), -1);
+  EXPECT_EQ(t.receive_message(buffer, 15), -1);
+}
+
+TEST(TransferSetup, ResolvesHostNameToItsDottedAddress) {
+  TTransfer t;
+  strcpy(t.host, "localhost");
+  t.init_connection();
+  ASSERT_GE(t.socket, 0);
+  in_addr a;
+  EXPECT_NE(inet_aton(t.host, &a), 0) << t.host;
+  t.close_connection();
+  EXPECT_EQ(t.socket, -1);
+}
+
+TEST(TransferSetup, UnresolvableHostLeavesNoSocket) {
+  TTransfer t;
+  strcpy(t.host, "300.1.2.3");
+  t.init_connection();
+  EXPECT_EQ(t.socket, -1);
+  EXPECT_EQ(t.send_message("(init X (version 8.05))"), -1);
+}
+
+TEST_F(Transfer, SocketIsNonBlockingSignalDrivenAndOwnedByUs) {
+  int flags = fcntl(agent.socket, F_GETFL, 0);
+  EXPECT_TRUE(flags & O_NONBLOCK);
+  EXPECT_TRUE(flags & O_ASYNC);
+  EXPECT_EQ(fcntl(agent.socket, F_GETOWN), getpid());
+  sigset_t mask;
+  sigprocmask(SIG_BLOCK, nullptr, &mask);
+  EXPECT_TRUE(sigismember(&mask, SIGIO));
+  EXPECT_EQ(ntohs(agent.server_addr.sin_port), server.port());
+}
+
+TEST_F(Transfer, SendsTheTextWithItsNul) {
+  ASSERT_EQ(agent.send_message("(init Team (version 8.05))"), 0);
+  std::string got;
+  ASSERT_TRUE(server.receive(&got));
+  EXPECT_EQ(got, std::string("(init Team (version 8.05))") + '\0');
+  ASSERT_EQ(agent.send_message(""), 0);
+  ASSERT_TRUE(server.receive(&got));
+  EXPECT_EQ(got, std::string(1, '\0'));
+}
+
+TEST_F(Transfer, NothingWaitingGivesZeroAndAnEmptyText) {
+  std::string text;
+  EXPECT_EQ(receive(&text), 0);
+  EXPECT_EQ(text, "");
+}
+
+TEST_F(Transfer, FollowsTheServersAnsweringPort) {
+  Udp_Peer answering;  // the server's port for this client
+  answering.send_to(agent, std::string("(init l 2 before_kick_off)") + '\0');
+  wait_readable(agent);
+  std::string text;
+  ASSERT_EQ(receive(&text), 1);
+  EXPECT_EQ(text, "(init l 2 before_kick_off)");
+  EXPECT_EQ(ntohs(agent.server_addr.sin_port), answering.port());
+
+  ASSERT_EQ(agent.send_message("(move -10 0)"), 0);
+  std::string got;
+  ASSERT_TRUE(answering.receive(&got));
+  EXPECT_EQ(got, std::string("(move -10 0)") + '\0');
+  EXPECT_FALSE(server.receive(&got, 100)) << "nothing more goes to the init port";
+}
+
+TEST_F(Transfer, EmptyDatagramsAreSkippedWithoutEndingTheDrain) {
+  Udp_Peer answering;
+  answering.send_to(agent, "");
+  answering.send_to(agent, "");
+  answering.send_to(agent, "(sense_body 1)");
+  answering.send_to(agent, "(see 1)");
+  wait_readable(agent);
+  usleep(20000);
+  std::string text;
+  ASSERT_EQ(receive(&text), 1);
+  EXPECT_EQ(text, "(sense_body 1)");
+  ASSERT_EQ(receive(&text), 1);
+  EXPECT_EQ(text, "(see 1)");
+  EXPECT_EQ(receive(&text), 0);
+
+  answering.send_to(agent, "");
+  wait_readable(agent);
+  EXPECT_EQ(receive(&text), 0) << "an empty datagram alone delivers nothing";
+  EXPECT_EQ(receive(&text), 0);
+}
+
+TEST_F(Transfer, DatagramsFromAnotherAddressAreDroppedAndDoNotRedirect) {
+  Udp_Peer stranger("127.0.0.2");
+  if (!stranger.bound()) GTEST_SKIP() << "no second loopback address here";
+  Udp_Peer answering;
+  stranger.send_to(agent, "(hear 0 referee goal_l_1)");
+  answering.send_to(agent, "(sense_body 3)");
+  wait_readable(agent);
+  usleep(20000);
+  std::string text;
+  ASSERT_EQ(receive(&text), 1);
+  EXPECT_EQ(text, "(sense_body 3)");
+  EXPECT_EQ(receive(&text), 0);
+  EXPECT_EQ(ntohs(agent.server_addr.sin_port), answering.port());
+
+  stranger.send_to(agent, "(see 4)");
+  wait_readable(agent);
+  EXPECT_EQ(receive(&text), 0);
+  EXPECT_EQ(ntohs(agent.server_addr.sin_port), answering.port()) << "a stranger never moves the command port";
+}
+
+TEST_F(Transfer, OverLongDatagramIsCutToTheBufferAndTerminated) {
+  Udp_Peer answering;
+  std::string big(MAX_MESSAGE_SIZE + 500, 'a');
+  answering.send_to(agent, big);
+  wait_readable(agent);
+  std::string text;
+  ASSERT_EQ(receive(&text), 1);
+  EXPECT_EQ(text.size(), static_cast<size_t>(MAX_MESSAGE_SIZE));
+
+  answering.send_to(agent, std::string(MAX_MESSAGE_SIZE, 'b'));
+  wait_readable(agent);
+  ASSERT_EQ(receive(&text), 1);
+  EXPECT_EQ(text.size(), static_cast<size_t>(MAX_MESSAGE_SIZE));
+
+  answering.send_to(agent, "(see 12 ((b) 1 2))");
+  wait_readable(agent);
+  ASSERT_EQ(receive(&text, 8), 1);
+  EXPECT_EQ(text, "(see 12 ");
+}
+
+TEST_F(Transfer, TextEndsAtAnEmbeddedNul) {
+  Udp_Peer answering;
+  answering.send_to(agent, std::string("(see 1)\0garbage", 15));
+  wait_readable(agent);
+  std::string text;
+  ASSERT_EQ(receive(&text), 1);
+  EXPECT_EQ(text, "(see 1)");
+}
+
+TEST_F(Transfer, ClosedConnectionFails) {
+  agent.close_connection();
+  EXPECT_EQ(agent.socket, -1);
+  EXPECT_EQ(agent.send_message("(bye)"), -1);
+  std::string text;
+  EXPECT_EQ(receive(&text), -1);
+}
+
+}  // namespace
