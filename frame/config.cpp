@@ -299,12 +299,13 @@ void TConfig::read_config_file(FILE* file, bool* vostrim_seen) {
     }
     if (line.empty()) break;
 
+    // Comments and empty lines are skipped, however long.
+    if (line[0] == '#' || line == "\n") continue;
     size_t content = line.size() - (line.back() == '\n' ? 1 : 0);
     if (content > static_cast<size_t>(CONFIG_MAX_LINE_LENGTH)) {
       report_illegal(line);
       continue;
     }
-    if (line[0] == '#' || line == "\n") continue;
     for (char& c : line) {
       if (c == ':') c = ' ';
     }

@@ -263,7 +263,7 @@ class TConfig {
   // in the working directory unless one of those files held the key
   // vostrim_config_file, printing the loader's console messages. Afterwards
   // the derived values are recomputed (also when agent.conf is missing).
-  // argv may be null when argc is 0.
+  // argv may be null when argc is 0. The connection object net must exist.
   void get_config(int argc, char** argv);
 
   // Recomputes the values derived from the configuration: kickable_area,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -259,6 +260,62 @@ TEST_F(Config, KeyTableOrderTypesAndDefaults) {
   EXPECT_EQ(c().send_vi_step, 100);
 }
 
+// One line per key, each with a value other than its default, reaches that
+// key's field; the later entries of a duplicated name keep their defaults.
+TEST_F(Config, EveryKeyIsRead) {
+  bool vostrim = false;
+  Config_Key table[CONFIG_KEY_COUNT + 1];
+  c().key_table(table, &vostrim);
+  const std::vector<int> shadowed = {53, 160, 161};
+  auto is_shadowed = [&](int n) { return std::find(shadowed.begin(), shadowed.end(), n) != shadowed.end(); };
+
+  std::string text;
+  std::vector<std::string> expected(CONFIG_KEY_COUNT);
+  for (int n = 0; n < CONFIG_KEY_COUNT; ++n) {
+    const Config_Key& k = table[n];
+    std::string value;
+    switch (k.type) {
+      case CONFIG_INT:
+        value = std::to_string(n + 7);
+        expected[n] = value;
+        break;
+      case CONFIG_FLOAT:
+        value = std::to_string(n) + ".5";
+        expected[n] = value;
+        break;
+      case CONFIG_TEXT:
+        value = "t" + std::to_string(n);
+        expected[n] = value;
+        break;
+      case CONFIG_FLAG:
+        expected[n] = "1";
+        break;
+      case CONFIG_ON_OFF: {
+        bool now = *static_cast<bool*>(k.target);
+        value = now ? "off" : "on";
+        expected[n] = now ? "0" : "1";
+        break;
+      }
+    }
+    if (is_shadowed(n)) continue;
+    text += std::string(k.name) + " " + value + "\n";
+  }
+  EXPECT_EQ(read_agent_conf(text), kDefaultHeader);
+
+  c().key_table(table, &vostrim);
+  for (int n = 0; n < CONFIG_KEY_COUNT - 1; ++n) {
+    const Config_Key& k = table[n];
+    SCOPED_TRACE(std::string("position ") + std::to_string(n + 1) + " " + k.name);
+    if (is_shadowed(n)) {
+      EXPECT_EQ(value_of(k), kTable[n].value) << "shadowed entry changed";
+    } else if (k.type == CONFIG_FLOAT) {
+      EXPECT_FLOAT_EQ(*static_cast<float*>(k.target), std::strtof(expected[n].c_str(), nullptr));
+    } else {
+      EXPECT_EQ(value_of(k), expected[n]);
+    }
+  }
+}
+
 // ------------------------------------------------------------ console text
 
 TEST_F(Config, ConsoleTextOfFilesAndIllegalLines) {
@@ -416,13 +473,15 @@ TEST_F(Config, TextValuesAreCutToTheirFieldWidth) {
 }
 
 // A line longer than 99 characters is reported once, whole, and skipped as
-// one line; the next line is read normally. 99 characters are still fine.
+// one line; the next line is read normally. 99 characters are still fine, and
+// a comment is skipped whatever its length.
 TEST_F(Config, OverLongLineIsOneIllegalLine) {
   std::string longest = "player_size 0.25";
   longest += std::string(99 - longest.size(), ' ');
   ASSERT_EQ(longest.size(), 99u);
   std::string too_long = "team_name " + std::string(150, 'z');
-  std::string out = read_agent_conf(too_long + "\n" + longest + "\nflush_freq 4\n");
+  std::string comment = "# " + std::string(200, '#');
+  std::string out = read_agent_conf(comment + "\n" + too_long + "\n" + longest + "\nflush_freq 4\n");
   EXPECT_EQ(out, kDefaultHeader + "   illegal line : " + too_long + "\n");
   EXPECT_STREQ(c().team_name, "ZarvoVostrim2001");
   EXPECT_FLOAT_EQ(c().player_size, 0.25f);
