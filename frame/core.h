@@ -35,6 +35,10 @@ const int COMMAND_TEXT_SIZE = MAX_MESSAGE_SIZE;
 enum V_Width { NARROW = 45, NORMAL = 90, WIDE = 180 };
 enum V_Quality { LOW = 0, HIGH = 1 };
 
+// Dash-power class of a movement: capped by slowest_dash_power ..
+// fastest_dash_power; a value above RUN_FASTEST leaves the power uncapped.
+enum Run_Mode { RUN_SLOWEST = 0, RUN_SLOW = 1, RUN_MODERATE = 2, RUN_FAST = 3, RUN_FASTEST = 4 };
+
 // Kinds of the body action record.
 enum Body_Kind { BODY_DASH = 0, BODY_KICK = 1, BODY_TURN = 2, BODY_TACKLE = 3, BODY_CATCH = 4 };
 
@@ -304,9 +308,64 @@ class TCore : public TConfig {
   int run(float power, float);
 
   // Movement (player/movement.cpp)
+  // They queue this cycle's body command (and often a neck turn) through the
+  // primitives above and return the primitive's code (1, 3 or 0) unless
+  // stated otherwise.
+  // Turns toward p, or dashes toward it capped by the run mode; 3 when p is
+  // less than 0.2 m away.
+  int dash_to_point(TPoint p, Run_Mode r, bool);
+  // Turns neck and body so that p comes into view: 3 when the neck alone
+  // does it (or nothing is needed), 1 when the body turns.
+  int face_to_point(TPoint p, bool locked);
+  int face_to_rel_angle(float a, bool locked);
+  int face_to_ball(bool locked);
+  int turn_neck_to_relative_ang(float angle, bool locked);
+  int turn_to_scan_field();
+  // The first command of my interception estimate.
+  int go_to_ball(Run_Mode);
+  // Walks to target while keeping legal at the opponents' set plays and at
+  // kick-offs; 1 moving, 0 stopped within buffer (facing the target), while
+  // play is stopped, or when a restricted route gives up.
+  int go_to_point(TPoint target, Run_Mode r, float buffer, bool flag);
+  void go_to_point_without_collision(TPoint target, bool flag);
+  void block();
 
   // Home position and pre-kick-off dance (player/home.cpp)
+  // Sends the move to the home position while play is stopped before
+  // kick-off and after goals; with the dance flag and enable_dance also the
+  // line-up, the choreography and the goal celebration.
   void move_to_home(bool dance);
+  // The home position before the dance and the kick-off circle: (-44, 0) for
+  // the goalie, else the base point of my post with x at most -0.4.
+  TPoint home_position();
+  // The dance's point for my uniform at dance clock t.
+  TPoint dance_position(int t);
+  // With the dance enabled, the team waits for the sync word only while the
+  // play mode is before kick-off.
+  bool waiting_for_dance_sync() const;
+  // My formation position for the current ball, for a given ball, and for a
+  // given uniform number; capped 1 m beyond the offside line unless the
+  // fastest player's interception point is further up.
+  TPoint get_position();
+  TPoint get_position(TPoint ball);
+  TPoint get_position(int uniform);
+  TPoint get_position(int uniform, TPoint ball);
+  // The Player_Post of my post.
+  int my_post();
+  // Switches to "4-1-5" when the fastest player's intercept point is beyond
+  // x = 30 and back to "4-3-3" below x = 20.
+  void role_exchange();
+  // Older attraction positioning over base_pos, attraction, behind_ball,
+  // min_x and max_x (filled by load_formations); nothing calls it.
+  TPoint calc_pos_by_attraction();
+  TPoint calc_pos_by_attraction(TPoint ball);
+  TPoint calc_pos_by_attraction(int uniform);
+  TPoint calc_pos_by_attraction(int uniform, TPoint ball);
+  float limit_offside(float x);
+  float limit_min_max(float x);
+  float limit_min_max(float x, int uniform);
+  TPoint get_post_position(int slot);
+  void load_formations();
 
   // Per-cycle decision (player/decision.cpp)
 
@@ -357,6 +416,18 @@ class TCore : public TConfig {
  private:
   void replace_body_log(int level) const;
 };
+
+// Movement helpers (player/movement.cpp); they reach the agent through core.
+// The opponents' penalty-area corner nearer to me, 1 m outside it.
+int go_to_closest_penalty_area_corner(Run_Mode r);
+int go_to_penalty_area_corner(bool negative_side, Run_Mode r);
+int go_to_x_by_point(TPoint p, Run_Mode r);
+int go_to_y_by_point(TPoint p, Run_Mode r);
+// p's band beside the opponents' penalty area: *b the x band (1 beyond
+// x = 36.5, else 2), *a the y band (3 above 19.66, 1 below -19.66, else 2).
+void get_AB_place(TPoint p, int* a, int* b);
+// p reflected through c when we play on the right, else p.
+TPoint reverse(TPoint p, TPoint c);
 
 // The process-wide core; in the goalie program it is the goalie core.
 extern TCore* core;
