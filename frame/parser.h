@@ -242,9 +242,10 @@ class TParser {
 
   // Token readers. Each moves the cursor and never passes the end of the
   // text. Numbers that do not convert, or convert to an infinity or NaN,
-  // read as 0; integers are clamped to +-1000000000.
+  // read as 0; all numbers are clamped to +-1e9.
 
-  // Reads up to a blank or ')' and leaves the cursor after that delimiter.
+  // Skip leading blanks, read up to a blank or ')' and leave the cursor after
+  // that delimiter.
   static int get_integer(char** cursor);
   static float get_float(char** cursor);
   // For the formation loader: aborts the process with
