@@ -94,7 +94,8 @@ Init_Reply_Kind init_reply_kind(const char* text);
 class TCore : public TConfig {
  public:
   TCore();
-  // The core lives for the whole process and is never destroyed.
+  // The programs never destroy their core; tests do.
+  virtual ~TCore() = default;
   TCore(const TCore&) = delete;
   TCore& operator=(const TCore&) = delete;
 

@@ -198,14 +198,20 @@ void Script_Server::handle_readable(int fd) {
     r.at_foreign = fd == foreign_fd_;
     for (const Client& c : clients_)
       if (c.fd == fd) r.at_client_port = true;
-    if (r.client >= 0) r.step = clients_[r.client].step;
-    received_.push_back(r);
-
     const std::string text = r.text();
     if (fd == init_fd_) {
-      if (r.client < 0) handle_init(text, from);
+      // An init from a new address makes a new client (also when it is
+      // refused), which the datagram is then counted to.
+      if (r.client < 0) {
+        handle_init(text, from);
+        r.client = client_of(from);
+      }
+      if (r.client >= 0) r.step = clients_[r.client].step;
+      received_.push_back(r);
       continue;
     }
+    if (r.client >= 0) r.step = clients_[r.client].step;
+    received_.push_back(r);
     if (!r.at_client_port || r.client < 0) continue;
     Client& c = clients_[r.client];
     if (c.fd != fd) continue;
