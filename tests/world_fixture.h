@@ -1,0 +1,177 @@
+// Test fixture of the world-model tests: a fresh core and world model per
+// test, and synthetic sights built from a true pose.
+#ifndef TESTS_WORLD_FIXTURE_H
+#define TESTS_WORLD_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "frame/core.h"
+#include "support/core_fixture.h"
+#include "frame/parser.h"
+#include "world/world.h"
+
+namespace world_test {
+
+const float kPi = 3.14159265358979f;
+
+inline float rad(float deg) { return deg * kPi / 180.0f; }
+inline float deg(float r) { return r * 180.0f / kPi; }
+inline float norm_deg(float a) {
+  while (a > 180) a -= 360;
+  while (a < -180) a += 360;
+  return a;
+}
+inline float len(TPoint p) { return std::sqrt(p.x * p.x + p.y * p.y); }
+inline TPoint polar(float r, float a_deg) { return TPoint(r * std::cos(rad(a_deg)), r * std::sin(rad(a_deg))); }
+
+// Where I truly stand and look.
+struct Pose {
+  TPoint pos;
+  float head;  // global head direction, degrees
+};
+
+// Distance and direction (relative to the head) of a point seen from a pose.
+inline void relative(const Pose& me, TPoint p, float* dist, float* dir) {
+  TPoint r = p - me.pos;
+  *dist = len(r);
+  *dir = norm_deg(deg(std::atan2(r.y, r.x)) - me.head);
+}
+
+// The letters of a flag name such as "t r 10" or "g l b", as the parser
+// stores them for a left-side agent.
+inline Flag_Info flag_letters(const char* name) {
+  Flag_Info f;
+  f.number = -1;
+  for (const char* c = name; *c; c++) {
+    switch (*c) {
+      case 't':
+      case 'b':
+        f.vertical = *c;
+        if (f.side == 0) f.axis = 'h';
+        break;
+      case 'l':
+      case 'r':
+        f.side = *c;
+        if (f.vertical == 0) f.axis = 'v';
+        break;
+      case 'p':
+      case 'g':
+        f.kind = *c;
+        break;
+      case 'c':
+        if (f.side == 'l' || f.side == 'r')
+          f.vertical = 'c';
+        else
+          f.side = 'c';
+        break;
+      case '0':
+        if (f.number == -1) f.number = 0;
+        break;
+      default:
+        if (*c >= '1' && *c <= '5') f.number = 10 * (*c - '0');
+        break;
+    }
+  }
+  if (f.number == -1) f.axis = 0;
+  return f;
+}
+
+// The direction the server reports for a field line seen from a head
+// direction: the angle between the line of sight and the line's normal,
+// shifted by 90 degrees. Outward normals: t -90, b 90, l 180, r 0.
+inline float line_dir(char side, float head) {
+  float normal = side == 't' ? -90 : side == 'b' ? 90 : side == 'l' ? 180 : 0;
+  float a = norm_deg(head - normal);
+  return (a >= 0 ? 90 : -90) - a;
+}
+
+class World_Test : public script::Core_Fixture {
+ protected:
+  static constexpr int kMe = 7;
+
+  void SetUp() override {
+    Core_Fixture::SetUp();
+    map = core->map;
+    map->ball.set_conf_param(1.0f, 0.9f, 0.5f);
+    map->ball.set_speed_param(core->ball_speed_max, core->ball_decay);
+    core->inf.side = core->parsed_inf.side = 'l';
+    core->inf.opp_side = core->parsed_inf.opp_side = 'r';
+    core->inf.uniform = core->parsed_inf.uniform = kMe;
+    map->me = &map->teammates[kMe];
+    std::snprintf(core->team_name, sizeof(core->team_name), "%s", "Ours");
+    core->inf.sense.view_width = core->parsed_inf.sense.view_width = 90;
+    core->inf.sense.effort = core->parsed_inf.sense.effort = 1.0f;
+    core->inf.sense.stamina = core->parsed_inf.sense.stamina = 4000;
+  }
+
+  void TearDown() override {
+    map = nullptr;
+    Core_Fixture::TearDown();
+  }
+
+  // Starts local cycle c (server cycle T): the sense_body of the cycle is in
+  // the record being filled, as the I/O handler leaves it.
+  void start_cycle(int c, int T, float speed = 0, float speed_dir = 0, float head_angle = 0) {
+    core->local_cycle = c;
+    core->server_cycle = T;
+    Sense_Info& s = core->parsed_inf.sense;
+    s.time = T;
+    s.time_ = c - 1;  // parsed before the cycle was counted
+    s.stamp = c;
+    s.speed = speed;
+    s.speed_dir = speed_dir;
+    s.head_angle = head_angle;
+    map->speedamount.set(c, speed);
+    map->speedangle.set(c, speed_dir);
+  }
+
+  // A fresh see record in the record being filled, taken at local cycle c and
+  // server cycle T.
+  See_Info& new_see(int c, int T) {
+    See_Info& see = core->parsed_inf.see;
+    parser->see_free(&core->parsed_inf);
+    see.time = T;
+    see.stamp = c;
+    see.time_ = c;
+    core->parsed_inf.message_type = MSG_SEE;
+    return see;
+  }
+
+  // Puts a flag of the given name, truly at p, into a see record.
+  static void see_flag(See_Info& see, const Pose& me, const char* name, TPoint p) {
+    Flag_Info f = flag_letters(name);
+    relative(me, p, &f.dist, &f.dir);
+    see.flags[see.flag_count++] = f;
+  }
+  static void see_line(See_Info& see, const Pose& me, char side, float dist = 30) {
+    Line_Info& l = see.lines[see.line_count++];
+    l.side = side;
+    l.dist = dist;
+    l.dir = line_dir(side, me.head);
+  }
+  // A ball seen at p; the parser hands the polar data to the ball as well.
+  void see_ball(See_Info& see, const Pose& me, TPoint p) {
+    see.ball.seen = true;
+    relative(me, p, &see.ball.dist, &see.ball.dir);
+    map->ball.set_polar(see.ball.dir, see.ball.dist, see.stamp);
+  }
+  static Player_Info& see_player(See_Info& see, const Pose& me, const char* team, int unum, TPoint p) {
+    Player_Info& pl = see.players[see.player_count++];
+    std::snprintf(pl.team, sizeof(pl.team), "%s", team);
+    pl.uniform = unum;
+    pl.uniform_known = unum > 0;
+    relative(me, p, &pl.dist, &pl.dir);
+    return pl;
+  }
+
+  TWorld_Model* map = nullptr;
+};
+
+}  // namespace world_test
+
+#endif
