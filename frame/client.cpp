@@ -92,7 +92,7 @@ bool timer_tick(TCore* c) {
 void run_cycle(TCore* c) {
   // The assessor worker threads are never started, so thread_value stays 0.
   if (c->thread_value > 0) pthread_kill(c->threads[2], SIGUSR1);
-  // The world model's update() comes here.
+  c->map->update();
   // decide_and_send_actions() of the core comes here.
 }
 
