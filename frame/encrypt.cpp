@@ -1,6 +1,10 @@
 #include "frame/encrypt.h"
 
+#include "frame/core.h"
+#include "world/world.h"
+
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -144,10 +148,12 @@ void encode(char* out, Message_Info info) {
   if (m.rolex < 0 || m.rolex > MAX_ROLEX) m.rolex = 0;
   m.cycles = limit_int(m.cycles, 0, MAX_CYCLES);
 
+  const bool pos_y_limited = !(std::fabs(m.pos.y) <= MAX_Y);
   for (TPoint* p : {&m.int_pos, &m.ball_pos, &m.pos, &m.a_pos}) {
     p->x = limit_value(p->x, MAX_X);
     p->y = limit_value(p->y, MAX_Y);
   }
+  if (pos_y_limited && core != nullptr) core->rlog(54, "limited: pmi.pos", m.pos);
   m.ball_vel.x = limit_value(m.ball_vel.x, MAX_VEL);
   m.ball_vel.y = limit_value(m.ball_vel.y, MAX_VEL);
 
@@ -217,4 +223,187 @@ bool decode(const char* text, Message_Info* info) {
   if (m.has_action && !read_action(d, &m)) return false;
   *info = m;
   return true;
+}
+
+TMap_Encrypt::TMap_Encrypt(TPlayer* teammates_, TPlayer* opponents_, TBall* ball_, const char* team_name_)
+    : teammates(teammates_), opponents(opponents_), ball(ball_) {
+  std::snprintf(team_name, sizeof team_name, "%s", team_name_ ? team_name_ : "");
+}
+
+Message_Info TMap_Encrypt::fill_received_map(char* heard, int, int, bool* accepted) {
+  const int t = core->local_cycle;
+  Message_Info m;
+  bool ok = heard != nullptr && heard[0] == '"' && decode(heard + 1, &m);
+  if (accepted) *accepted = ok;
+  if (!ok) {
+    core->rlog(54, "Heard (not ours)", heard ? heard : "");
+    return Message_Info();
+  }
+  core->rlog(54, "Heard", heard);
+
+  if (m.is_ball) {
+    core->rlog(54, "ball pos", m.ball_pos);
+    core->rlog(54, "ball vel", m.ball_vel);
+    core->rlog(54, "ball pos diff", m.ball_pos_diff);
+    core->rlog(54, "ball vel diff", m.ball_vel_diff);
+    ball->heard_new = true;
+    ball->heard_pos = m.ball_pos;
+    ball->heard_postime = t - 1;
+    ball->heard_org_postime = t - m.ball_pos_diff - 1;
+    core->rlog(54, "ball->heard_org_postime", ball->heard_org_postime);
+    ball->heard_vel = m.ball_vel;
+    ball->heard_veltime = t - 1;
+    ball->heard_org_veltime = t - m.ball_vel_diff - 1;
+    core->rlog(54, "ball->heard_org_veltime", ball->heard_org_veltime);
+    return m;
+  }
+
+  core->rlog(54, "uniform", m.uniform);
+  core->rlog(54, "pos", m.pos);
+  core->rlog(54, "pos diff", m.pos_diff);
+  if (m.has_another_player) {
+    core->rlog(54, "uniform", m.a_uniform);
+    core->rlog(54, "a pos", m.a_pos);
+    core->rlog(54, "a pos diff", m.a_pos_diff);
+  } else if (m.has_action) {
+    if (m.action != 0)
+      core->rlog(54, "action", m.action);
+    else
+      core->rlog(54, "t_unif", m.t_unif);
+    core->rlog(54, "rolex", m.rolex);
+  } else {
+    core->rlog(54, "int_pos", m.int_pos);
+    core->rlog(54, "cycles", m.cycles);
+  }
+
+  // decode() accepts uniform numbers 1..11 only. Heard news never replaces
+  // what I know of myself.
+  TPlayer& p = (m.teammate ? teammates : opponents)[m.uniform];
+  const bool is_me = core->map != nullptr && &p == core->map->me;
+  const int observed = t - m.pos_diff - 1;
+  if (!is_me && p.time < observed) {
+    p.time = observed;
+    p.pos_time = t;
+    p.pos_chance = std::pow(0.9f, static_cast<float>(m.pos_diff + 1));
+    core->rlog(54, "updating player from hear", p.pos_chance);
+    p.pos = m.pos;
+  }
+  return m;
+}
+
+// Older verbose format: "((team)(unum)(cycle)" followed by elements and ")".
+
+namespace {
+
+// Appends formatted text to out (size bytes in all), never beyond its end.
+void append(char* out, std::size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+void append(char* out, std::size_t size, const char* format, ...) {
+  if (out == nullptr || size == 0) return;
+  std::size_t used = std::strlen(out);
+  if (used + 1 >= size) return;
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(out + used, size - used, format, args);
+  va_end(args);
+}
+
+void start(char* out, std::size_t size) {
+  if (out != nullptr && size > 0) out[0] = '\0';
+}
+
+bool numbered(int unum) { return unum >= 1 && unum <= 11; }
+
+}  // namespace
+
+bool TMap_Encrypt::is_map_string(const char* text) const {
+  if (text == nullptr || std::strncmp(text, "\"((", 3) != 0) return false;
+  std::size_t n = std::strlen(team_name);
+  return std::strncmp(text + 3, team_name, n) == 0 && text[3 + n] == ')';
+}
+
+void TMap_Encrypt::get_ball_string(char* out, std::size_t size, int cycle, int unum) const {
+  if (unum == -1) unum = core->map->fastest_teammate;
+  start(out, size);
+  append(out, size, "<b(%.2f %.2f %d %.2f %.2f %d %d)>", ball->pos.x, ball->pos.y, cycle - ball->postime,
+         ball->vel.x, ball->vel.y, cycle - ball->veltime, unum);
+}
+
+void TMap_Encrypt::get_ball_string(char* out, std::size_t size, TPoint pos, TPoint vel, int unum) const {
+  if (unum == -1) unum = core->map->fastest_teammate;
+  start(out, size);
+  append(out, size, "<b(%.2f %.2f %d %.2f %.2f %d %d)>", pos.x, pos.y, 0, vel.x, vel.y, 0, unum);
+}
+
+void TMap_Encrypt::get_map_string(char* out, std::size_t size, int unum, int cycle) const {
+  char element[128];
+  get_ball_string(element, sizeof element, cycle, -1);
+  start(out, size);
+  append(out, size, "((%s)(%d)(%d)%s)", team_name, unum, cycle, element);
+}
+
+void TMap_Encrypt::get_ball_message(char* out, std::size_t size, int unum, int cycle, TPoint pos,
+                                    TPoint vel) const {
+  char element[128];
+  get_ball_string(element, sizeof element, pos, vel, -1);
+  start(out, size);
+  append(out, size, "((%s)(%d)(%d)%s)", team_name, unum, cycle, element);
+}
+
+void TMap_Encrypt::get_tp_player_string(char* out, std::size_t size, int unum) const {
+  start(out, size);
+  if (!numbered(unum)) return;
+  const TPlayer& p = teammates[unum];
+  append(out, size, "(%d %.1f %.1f %.1f)", unum, p.pos.x, p.pos.y, p.pos_chance);
+}
+
+void TMap_Encrypt::get_op_player_string(char* out, std::size_t size, int unum) const {
+  start(out, size);
+  if (!numbered(unum)) return;
+  const TPlayer& p = opponents[unum];
+  append(out, size, "(%d %.1f %.1f %.1f)", unum, p.pos.x, p.pos.y, p.pos_chance);
+}
+
+void TMap_Encrypt::get_self_message(char* out, std::size_t size, int unum, int cycle) const {
+  char element[128];
+  get_tp_player_string(element, sizeof element, unum);
+  start(out, size);
+  append(out, size, "((%s)(%d)(%d)<tp%s>)", team_name, unum, cycle, element);
+}
+
+void TMap_Encrypt::get_tp_string(char* out, std::size_t size) const {
+  char element[128];
+  start(out, size);
+  append(out, size, "<tp");
+  for (int i = 1; i <= 11; ++i) {
+    if (teammates[i].pos_chance < 0.5f) continue;
+    get_tp_player_string(element, sizeof element, i);
+    append(out, size, "%s", element);
+  }
+  append(out, size, ">");
+}
+
+void TMap_Encrypt::get_op_string(char* out, std::size_t size) const {
+  char element[128];
+  start(out, size);
+  append(out, size, "<op");
+  for (int i = 1; i <= 11; ++i) {
+    if (opponents[i].pos_chance < 0.5f) continue;
+    get_op_player_string(element, sizeof element, i);
+    append(out, size, "%s", element);
+  }
+  append(out, size, ">");
+}
+
+std::size_t TMap_Encrypt::get_bracket(char* out, std::size_t size, const char* text) {
+  if (out == nullptr || size == 0) return 0;
+  std::size_t n = 0;
+  if (text != nullptr) {
+    while (text[n] != '\0' && n + 1 < size) {
+      out[n] = text[n];
+      if (text[n++] == '>') break;
+    }
+  }
+  out[n] = '\0';
+  return n;
 }

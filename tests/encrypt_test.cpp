@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "frame/encrypt.h"
+#include "support/core_fixture.h"
 
 namespace {
 
@@ -356,4 +358,194 @@ TEST(Decode, EdgesOfTheCodesAreAccepted) {
   EXPECT_FALSE(decode(text_of(digits).c_str(), &info));
   digits[0] = 4;
   EXPECT_FALSE(decode(text_of(digits).c_str(), &info));
+}
+
+// ---- Applying heard messages to the world model ----
+
+namespace {
+
+class Fill_Received_Map : public script::Core_Fixture {
+ protected:
+  void SetUp() override {
+    Core_Fixture::SetUp();
+    c->local_cycle = 50;
+    codec = std::make_unique<TMap_Encrypt>(c->map->teammates, c->map->opponents, &c->map->ball, "Ours");
+  }
+
+  // The heard form: the opening quote, the ten characters, no closing quote.
+  static std::string heard(const Message_Info& m) { return "\"" + encoded(m); }
+
+  Message_Info fill(std::string text, bool* accepted = nullptr) {
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back('\0');
+    return codec->fill_received_map(buffer.data(), c->local_cycle, 0, accepted);
+  }
+
+  std::unique_ptr<TMap_Encrypt> codec;
+};
+
+}  // namespace
+
+TEST_F(Fill_Received_Map, BallPartIsHandedToTheBallWithItsCycles) {
+  bool accepted = false;
+  Message_Info m = fill(heard(ball_message(TPoint(10.3f, -5.7f), TPoint(0.25f, -1.0f), 1, 2)), &accepted);
+  EXPECT_TRUE(accepted);
+  EXPECT_TRUE(m.is_ball);
+  const TBall& b = c->map->ball;
+  EXPECT_TRUE(b.heard_new);
+  EXPECT_POINT(b.heard_pos, 10.3f, -5.7f);
+  EXPECT_POINT(b.heard_vel, 0.25f, -1.0f);
+  EXPECT_EQ(b.heard_postime, 49);
+  EXPECT_EQ(b.heard_veltime, 49);
+  EXPECT_EQ(b.heard_org_postime, 48);   // 50 - 1 - 1
+  EXPECT_EQ(b.heard_org_veltime, 47);   // 50 - 2 - 1
+  // The ball position itself waits for the ball model's next update.
+  EXPECT_POINT(b.pos, 0.0f, 0.0f);
+}
+
+TEST_F(Fill_Received_Map, PlayerPartAppliesOnlyWhenNewerThanTheRecord) {
+  struct Row {
+    bool teammate;
+    int record_time, age;
+    bool applied;
+    int want_time;
+    float want_chance;
+  } rows[] = {
+      {true, 40, 0, true, 49, 0.9f},
+      {true, 40, -1, true, 50, 1.0f},      // age -1: full confidence, observed now
+      {false, 40, 2, true, 47, 0.729f},    // opponents go to the opponent records
+      {true, 49, 0, false, 49, 0.3f},      // as old as the record: kept
+      {false, 49, 2, false, 49, 0.3f},     // older than the record: kept
+      {true, 50, -1, false, 50, 0.3f},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.teammate << " " << r.record_time << " " << r.age);
+    TPlayer* group = r.teammate ? c->map->teammates : c->map->opponents;
+    TPlayer* other = r.teammate ? c->map->opponents : c->map->teammates;
+    group[6] = other[6] = TPlayer();
+    group[6].time = other[6].time = r.record_time;
+    group[6].pos_time = other[6].pos_time = r.record_time;
+    group[6].pos = other[6].pos = TPoint(-1.0f, -1.0f);
+    group[6].pos_chance = other[6].pos_chance = 0.3f;
+
+    Message_Info m = player_message(r.teammate, 6, TPoint(12.4f, -7.1f), r.age);
+    m.has_another_player = true;
+    m.a_uniform = 6;
+    m.a_teammate = !r.teammate;
+    m.a_pos = TPoint(30.0f, 30.0f);
+    bool accepted = false;
+    Message_Info back = fill(heard(m), &accepted);
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(back.uniform, 6);
+    EXPECT_TRUE(back.has_another_player);
+    EXPECT_EQ(group[6].time, r.want_time);
+    EXPECT_FLOAT_EQ(group[6].pos_chance, r.want_chance);
+    if (r.applied) {
+      EXPECT_POINT(group[6].pos, 12.4f, -7.1f);
+      EXPECT_EQ(group[6].pos_time, 50);
+    } else {
+      EXPECT_POINT(group[6].pos, -1.0f, -1.0f);
+      EXPECT_EQ(group[6].pos_time, r.record_time);
+    }
+    // The second player is left to the world update.
+    EXPECT_POINT(other[6].pos, -1.0f, -1.0f);
+    EXPECT_EQ(other[6].time, r.record_time);
+  }
+}
+
+TEST_F(Fill_Received_Map, NewsAboutMyselfIsNotApplied) {
+  TPlayer& mine = c->map->teammates[4];
+  c->map->me = &mine;
+  mine.time = 10;
+  mine.pos = TPoint(-3.0f, 2.0f);
+  mine.pos_chance = 0.5f;
+  bool accepted = false;
+  fill(heard(player_message(true, 4, TPoint(20.0f, 20.0f), -1)), &accepted);
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(mine.time, 10);
+  EXPECT_POINT(mine.pos, -3.0f, 2.0f);
+  EXPECT_FLOAT_EQ(mine.pos_chance, 0.5f);
+}
+
+TEST_F(Fill_Received_Map, HostileTextsChangeNothing) {
+  std::string good = encoded(player_message(true, 3, TPoint(5, 5), 0));
+  std::vector<int> unum12(20, 0);
+  unum12[8] = 4, unum12[9] = 5;
+  const std::string hostile[] = {
+      "",
+      "\"",
+      good,                        // no opening quote
+      "\"synchrone",              // the pre-kick-off sync word
+      "\"" + good + "\"",          // the closing quote kept
+      "\"" + good.substr(0, 9),
+      "\"" + good + good,
+      "\"" + good.substr(0, 9) + ")",
+      "\"" + text_of(unum12),
+      std::string(8591, 'a'),
+  };
+  for (const std::string& text : hostile) {
+    SCOPED_TRACE(text.substr(0, 30));
+    TPlayer& p = c->map->teammates[3];
+    p = TPlayer();
+    p.time = 10;
+    bool accepted = true;
+    Message_Info back = fill(text, &accepted);
+    EXPECT_FALSE(accepted);
+    EXPECT_FALSE(back.is_ball);
+    EXPECT_FALSE(back.has_another_player);
+    EXPECT_FALSE(back.has_action);
+    EXPECT_EQ(back.cycles, 0);
+    EXPECT_EQ(back.uniform, 0);
+    EXPECT_EQ(p.time, 10);
+    EXPECT_FLOAT_EQ(p.pos_chance, 0.0f);
+    EXPECT_FALSE(c->map->ball.heard_new);
+    EXPECT_EQ(c->map->ball.heard_postime, -2);
+  }
+  // Without the optional flag a hostile text is just as harmless.
+  std::vector<char> text = {'"', 'x', '\0'};
+  codec->fill_received_map(text.data(), 0, 0);
+  EXPECT_FALSE(c->map->ball.heard_new);
+}
+
+// ---- The older verbose format ----
+
+TEST_F(Fill_Received_Map, VerboseFormatBuildsBoundedTexts) {
+  EXPECT_TRUE(codec->is_map_string("\"((Ours)(3)(120)<b(1.00 2.00 0 0.00 0.00 0 3)>)"));
+  EXPECT_FALSE(codec->is_map_string("((Ours)(3)"));
+  EXPECT_FALSE(codec->is_map_string("\"((Ourselves)(3)"));
+  EXPECT_FALSE(codec->is_map_string("\"((Our"));
+
+  TPlayer* tm = c->map->teammates;
+  tm[2].pos = TPoint(1.25f, -3.0f);
+  tm[2].pos_chance = 0.5f;
+  tm[5].pos = TPoint(10.0f, 20.0f);
+  tm[5].pos_chance = 0.49f;  // below 0.5: left out
+  tm[9].pos = TPoint(-7.0f, 0.0f);
+  tm[9].pos_chance = 1.0f;
+  char out[256];
+  codec->get_tp_string(out, sizeof out);
+  EXPECT_STREQ(out, "<tp(2 1.2 -3.0 0.5)(9 -7.0 0.0 1.0)>");
+  codec->get_op_string(out, sizeof out);
+  EXPECT_STREQ(out, "<op>");
+  codec->get_self_message(out, sizeof out, 9, 120);
+  EXPECT_STREQ(out, "((Ours)(9)(120)<tp(9 -7.0 0.0 1.0)>)");
+  codec->get_ball_message(out, sizeof out, 9, 120, TPoint(1, 2), TPoint(0.5f, -0.25f));
+  std::string ball_text(out);
+  EXPECT_EQ(ball_text.rfind("((Ours)(9)(120)<b(1.00 2.00 0 0.50 -0.25 0 ", 0), 0u) << ball_text;
+  EXPECT_EQ(ball_text.substr(ball_text.size() - 3), ")>)");
+
+  // A short buffer is cut, never overrun.
+  char small[12];
+  std::memset(small, 'X', sizeof small);
+  codec->get_self_message(small, 8, 9, 120);
+  EXPECT_STREQ(small, "((Ours)");
+  EXPECT_EQ(small[8], 'X');
+
+  char bracket[16];
+  EXPECT_EQ(TMap_Encrypt::get_bracket(bracket, sizeof bracket, "<tp(1)>rest"), 7u);
+  EXPECT_STREQ(bracket, "<tp(1)>");
+  EXPECT_EQ(TMap_Encrypt::get_bracket(bracket, 4, "<tp(1)>"), 3u);
+  EXPECT_STREQ(bracket, "<tp");
+  EXPECT_EQ(TMap_Encrypt::get_bracket(bracket, sizeof bracket, "no end"), 6u);
+  EXPECT_STREQ(bracket, "no end");
 }
