@@ -210,6 +210,28 @@ TEST_F(Ball_Test, DeadReckoningAndChanceDecay) {
   }
 }
 
+// A position gap of mine found for a cycle already estimated is added to
+// every estimated cycle from there on, without touching the chance.
+TEST_F(Ball_Test, LatePositionGapReachesEveryEstimatedCycle) {
+  TBall& b = map->ball;
+  at_cycle(10, TPoint(), 0, TPoint(), false);
+  for (int t = 10; t <= 12; t++) {
+    b.positions.set(t, TPoint(t, 0));
+    b.velocities.set(t, TPoint(0.94f, 0));
+  }
+  b.postime = b.veltime = 12;
+  b.posgap_time = 10;
+  b.pos_chance = 0.7f;
+  map->posgap.set(11, TPoint(0, 2));
+  core->last_sight = 12;
+  b.estimate(12);
+  EXPECT_NEAR(b.position(11).y, 2, 1e-5);
+  EXPECT_NEAR(b.position(12).y, 2, 1e-5);
+  EXPECT_NEAR(b.position(12).x, 12, 1e-4);
+  EXPECT_FLOAT_EQ(b.pos_chance, 0.7f);
+  EXPECT_EQ(b.posgap_time, 11);
+}
+
 struct Heard_Row {
   float pos_chance;
   int org_postime;

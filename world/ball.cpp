@@ -204,7 +204,8 @@ void TBall::estimate(int t) {
   // since the last one that already holds it.
   if (posgap_time > 0 && posgap_time < core->last_sight_time() && positions.is_valid(posgap_time)) {
     float keep = pos_chance;
-    for (int c = posgap_time + 1; c <= postime; c++) estimate_pos(c);
+    int from = posgap_time + 1, to = postime;
+    for (int c = from; c <= to; c++) estimate_pos(c);
     pos_chance = keep;
   }
   while (postime < t) {
