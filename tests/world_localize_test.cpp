@@ -198,6 +198,70 @@ TEST_F(Localize_Test, FlagsThatNameNoLandmark) {
   map->set_my_position_with_see();
   EXPECT_EQ(map->me->pos, TPoint(1, 2));
   EXPECT_FLOAT_EQ(map->me->pos_chance, 0.5f);
+  EXPECT_TRUE(logged("error: all flags are unknown..."));
+}
+
+// The table marks the entries of a sight's flags; illegal letters go to the
+// error hook.
+TEST_F(Localize_Test, FlagMarksAndIllegalLetters) {
+  Pose pose{TPoint(0, 0), 0};
+  See_Info& see = snapshot_see(90, 90);
+  see_flag(see, pose, "g r t", TPoint(52.5f, -7.01f));
+  struct {
+    int side, vertical, kind, axis, number;
+    const char* error;
+  } rows[] = {{'x', 0, 0, 0, -1, "error: illegal flag side!"},
+              {'l', 'q', 0, 0, -1, "error: illegal flag vertical pos!"},
+              {'l', 't', 'z', 0, -1, "error: illegal flag extended!"},
+              {0, 't', 0, 'h', 60, "error: unknown horizonatal flag!"},
+              {'r', 0, 0, 'v', 40, "error: unknown vertical flag!"}};
+  for (const auto& row : rows) {
+    Flag_Info& f = see.flags[see.flag_count++];
+    f.side = row.side;
+    f.vertical = row.vertical;
+    f.kind = row.kind;
+    f.axis = row.axis;
+    f.number = row.number;
+  }
+  EXPECT_EQ(map->set_flags_info(), 6);
+  EXPECT_EQ(map->flags[2][2][11].seen_flag, &see.flags[0]);
+  EXPECT_EQ(map->flags[2][2][11].seen_cycle, 90);
+  for (const auto& row : rows) EXPECT_TRUE(logged(row.error)) << row.error;
+}
+
+// fill_flag gives a seen flag the position of its entry (or keeps the old
+// one when its letters name no entry); get_flags picks the two other flags
+// whose directions differ closest to 90 degrees.
+TEST_F(Localize_Test, FillFlagAndFlagPairs) {
+  Flag_Info out;
+  out.pos = TPoint(9, 9);
+  map->fill_flag(&out, flag_letters("p l b"));
+  EXPECT_EQ(out.pos, TPoint(-36, 20.16f));
+  EXPECT_EQ(out.kind, 'p');
+  Flag_Info beyond = flag_letters("t 0");
+  beyond.number = 60;
+  map->fill_flag(&out, beyond);
+  EXPECT_EQ(out.pos, TPoint(-36, 20.16f));
+  EXPECT_EQ(out.number, 60);
+
+  See_Info& see = snapshot_see(91, 91);
+  const char* names[] = {"c", "c t", "r t", "l b"};
+  const float dirs[] = {0, 10, 85, -80};
+  for (int i = 0; i < 4; i++) {
+    see.flags[i] = flag_letters(names[i]);
+    see.flags[i].dir = dirs[i];
+    see.flags[i].dist = 20;
+  }
+  see.flag_count = 4;
+  map->fill_flag(2);
+  EXPECT_EQ(see.flags[2].pos, TPoint(52.5f, -34));
+  Flag_Info a, b;
+  EXPECT_EQ(map->get_flags(&a, &b, see.flags[0]), 1);
+  EXPECT_FLOAT_EQ(a.dir, 10);
+  EXPECT_FLOAT_EQ(b.dir, -80);
+  EXPECT_EQ(b.pos, TPoint(-52.5f, 34));
+  see.flag_count = 1;
+  EXPECT_EQ(map->get_flags(&a, &b, see.flags[0]), -1);
 }
 
 // Without a line only the position chance drops; without a flag the
@@ -221,6 +285,7 @@ TEST_F(Localize_Test, NoLineOrNoFlag) {
   EXPECT_EQ(map->me->pos, TPoint(3, 4));
   EXPECT_FLOAT_EQ(map->me->pos_chance, 0.72f);
   EXPECT_FALSE(map->mypos.is_valid(61));
+  EXPECT_TRUE(logged("error: not enough flags to calculate position..."));
 }
 
 // The neck angle comes from the sense_body only for a sight of the current

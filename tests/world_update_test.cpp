@@ -66,6 +66,7 @@ TEST_F(Update_Test, SightOfThisCycleAndASecondCall) {
   EXPECT_EQ(core->parsed_inf.see.time_, -1);
   EXPECT_EQ(core->parsed_inf.see.flag_count, 0);
   EXPECT_EQ(core->inf.sense.time_, 5);
+  EXPECT_FALSE(logged("error: World_Model::update --> this cycle we haven't sense body."));
   EXPECT_FLOAT_EQ(map->viewwidth.get(5, 0), 90);
 
   // A later sight in the same cycle waits for the next update.
@@ -114,7 +115,9 @@ TEST_F(Update_Test, NoSight) {
   map->update();
 
   start_cycle(6, 6, 0.5f, 20, 0);
+  core->parsed_inf.sense.time_ = 4;  // no sense_body parsed in cycle 6
   map->update();
+  EXPECT_TRUE(logged("error: World_Model::update --> this cycle we haven't sense body."));
   EXPECT_FALSE(map->new_sight());
   EXPECT_EQ(core->inf.see.time_, 0);
   EXPECT_EQ(map->me->pos_time, 6);
