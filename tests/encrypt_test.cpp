@@ -11,6 +11,7 @@
 
 #include "frame/encrypt.h"
 #include "support/core_fixture.h"
+#include "world_fixture.h"
 
 namespace {
 
@@ -548,4 +549,78 @@ TEST_F(Fill_Received_Map, VerboseFormatBuildsBoundedTexts) {
   EXPECT_STREQ(bracket, "<tp");
   EXPECT_EQ(TMap_Encrypt::get_bracket(bracket, sizeof bracket, "no end"), 6u);
   EXPECT_STREQ(bracket, "no end");
+}
+
+// ---- The world update decodes what teammates say ----
+
+namespace {
+
+class Heard_In_Update : public world_test::World_Test {
+ protected:
+  void SetUp() override {
+    World_Test::SetUp();
+    codec = std::make_unique<TMap_Encrypt>(map->teammates, map->opponents, &map->ball, "Ours");
+    core->map_encrypt = codec.get();
+  }
+  void TearDown() override {
+    core->map_encrypt = nullptr;
+    World_Test::TearDown();
+  }
+
+  void hear(int c, const std::string& text, int unum) {
+    Info& p = core->parsed_inf;
+    Heard_Info& h = p.heard[++p.heard_last];
+    h.time_ = c;
+    h.uniform = unum;
+    h.sender = 'u';
+    std::snprintf(h.text, sizeof h.text, "%s", text.c_str());
+  }
+
+  std::unique_ptr<TMap_Encrypt> codec;
+};
+
+}  // namespace
+
+TEST_F(Heard_In_Update, EveryPartOfAHeardMessageReachesTheModel) {
+  start_cycle(20, 15);
+  // Teammate 5 says where it is and that it reaches the ball in 4 cycles.
+  Message_Info intercept = player_message(true, 5, TPoint(10.0f, -5.0f), 0);
+  intercept.int_pos = TPoint(12.0f, -3.0f);
+  intercept.cycles = 4;
+  hear(20, "\"" + encoded(intercept), 5);
+  // Teammate 3, a cycle ago: two opponents near the offside line.
+  Message_Info pair = player_message(false, 9, TPoint(30.0f, 5.0f), 1);
+  pair.has_another_player = true;
+  pair.a_uniform = 10;
+  pair.a_pos = TPoint(35.0f, -2.0f);
+  pair.a_pos_diff = 0;
+  hear(19, "\"" + encoded(pair), 3);
+  // A foreign text last: ignored.
+  hear(20, "\"abcdefghi(", 2);
+  map->update();
+
+  EXPECT_POINT(map->teammates[5].pos, 10.0f, -5.0f);
+  EXPECT_EQ(map->teammates[5].time, 19);
+  EXPECT_GT(map->teammates[5].pos_chance, 0.5f);
+  const Ball_Intercept_Info& said = map->teammate_intercepts[5];
+  EXPECT_EQ(said.heard_time, 20);
+  EXPECT_FLOAT_EQ(said.cycles, 3.0f);
+  EXPECT_POINT(said.point, 12.0f, -3.0f);
+
+  EXPECT_POINT(map->opponents[9].pos, 30.0f, 5.0f);
+  EXPECT_EQ(map->opponents[9].time, 18);
+  EXPECT_POINT(map->opponents[10].pos, 35.0f, -2.0f);
+  EXPECT_EQ(map->opponents[10].time, 19);
+
+  // The last accepted message is the one kept; the sender of the foreign
+  // text is still noted.
+  EXPECT_EQ(core->heard_message.uniform, 9);
+  EXPECT_TRUE(core->heard_message.has_another_player);
+  EXPECT_EQ(core->heard_sender, 2);
+
+  // The update's offside step: opponent 10 at x 35 is the deepest one (not
+  // taken for a goalie below 37 m).
+  EXPECT_NEAR(map->offside_line, 34.9f, 1e-4);
+  EXPECT_FLOAT_EQ(map->offside_line, map->calc_offside());
+  EXPECT_FLOAT_EQ(map->predicted_offside_line, map->calc_predicted_offside());
 }

@@ -193,8 +193,14 @@ void TWorld_Model::update() {
     }
     core->heard_sender = h.uniform;
     core->rlog(54, "message from", h.uniform);
-    // The say codec comes here: it decodes h.text into core->heard_message
-    // (applying the ball or first player part), then apply_heard_message(core->heard_message, h.uniform, c).
+    // The codec applies the ball or first player part itself; a text that
+    // is not one of our messages changes nothing.
+    if (core->map_encrypt == nullptr) continue;
+    bool accepted = false;
+    Message_Info heard = core->map_encrypt->fill_received_map(h.text, c, T, &accepted);
+    if (!accepted) continue;
+    core->heard_message = heard;
+    apply_heard_message(heard, h.uniform, c);
   }
 
   // The snapshot every decision of this cycle reads.
@@ -252,7 +258,8 @@ void TWorld_Model::update() {
 
   if (core->play_stopped) ball.vel = TPoint();
 
-  // The offside lines come here.
+  offside_line = calc_offside();
+  predicted_offside_line = calc_predicted_offside();
   // The formation switch by the fastest point (role exchange) comes here.
 
   if (!core->have_fullstate()) {
