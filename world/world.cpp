@@ -253,8 +253,17 @@ void TWorld_Model::update() {
     if (opponents[j].goalie == 1) core->opp_goalie = j;
   }
 
-  // The fastest players to the ball and their intercept points come here.
-  // The fastest teammate to the ball comes here.
+  // The player fastest to the ball (fresh intercept estimates of this
+  // cycle) and where it meets the ball; then the fastest teammate.
+  fastest_player_to_ball(&fastest_player, &fastest_is_teammate);
+  Ball_Intercept_Info fastest = fastest_is_teammate ? teammate_best_point_to_ball(fastest_player, 30)
+                                                    : opponent_best_point_to_ball(fastest_player, 30);
+  fastest_not_at_ball = fastest.cycles != 0;
+  fastest_point = fastest.point;
+  const char* who = fastest_is_teammate ? "+++fastest is teammate" : "---fastest is opponent";
+  core->rlog(54, who, fastest.cycles);
+  core->rlog(54, who, fastest.point);
+  fastest_teammate = fastest_teammate_to_ball();
 
   if (core->play_stopped) ball.vel = TPoint();
 
