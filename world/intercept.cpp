@@ -444,7 +444,7 @@ int TWorld_Model::interception_test(TPoint pos, TPoint ball_pos, TPoint vel, TPo
     ball_vel *= core->ball_decay;
     dist = length_of(pos - ball_pos);
     float d0 = length_of(start - ball_pos);
-    buffer = std::pow(0.1f, (d0 + 5) / d0);
+    buffer = d0 > 0 ? std::pow(0.1f, (d0 + 5) / d0) : 0;  // the limit for a ball at the start
   } while (dist >= core->kickable_area - buffer && dist <= prev && count < kMaxStepCycles);
   core->rlog(168, "IT: buffer", buffer);
   core->rlog(168, "IT: end_dist", dist);
