@@ -311,6 +311,16 @@ float TCore::min_effective_turn(float speed) const { return minmoment / (1 + ine
 
 float TCore::min_effective_turn() const { return min_effective_turn(inf.sense.speed); }
 
+// ---- Ball tests ----
+
+bool TCore::ball_is_kickable() const {
+  if (map == nullptr || map->me == nullptr) return false;
+  const TPoint gap = map->ball.pos - map->me->pos;
+  return std::hypot(gap.x, gap.y) < kickable_area && map->ball.know_pos() && ball_owner == inf.uniform;
+}
+
+bool TCore::ball_is_mine() const { return ball_is_kickable(); }
+
 // ---- Kick-effect ring ----
 
 int TCore::kick_effect_slot(int t) {

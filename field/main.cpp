@@ -1,0 +1,56 @@
+// Entry of the field-player program: the goalie program's start-up and
+// shutdown with a plain core and fewer console lines.
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+
+#include "frame/client.h"
+#include "frame/encrypt.h"
+#include "frame/core.h"
+#include "frame/parser.h"
+#include "frame/transfer.h"
+#include "skills/clear.h"
+#include "skills/est_pass.h"
+#include "skills/shoot.h"
+#include "world/world.h"
+
+int main(int argc, char** argv) {
+  net = new TTransfer;
+  parser = new TParser;
+  core = new TCore;
+  core->get_config(argc, argv);  // with the derived values
+
+  core->map = new TWorld_Model;
+  // Ball chance: 1.0 when seen, x 0.9 per estimated cycle, known above 0.5.
+  core->map->ball.set_conf_param(1.0f, 0.9f, 0.5f);
+  core->map->ball.set_speed_param(core->ball_speed_max, core->ball_decay);
+  core->map_encrypt =
+      new TMap_Encrypt(core->map->teammates, core->map->opponents, &core->map->ball, core->team_name);
+  core->clear_main = new TClear_Main;
+
+  pthread_mutex_init(&core->command_mutex, nullptr);
+  sigset_t wait_mask = init_handler();
+
+  std::printf("(init...\n");
+  std::fflush(stdout);
+  core->init();
+
+  core->with_ball[0] = new TEstimated_Pass;
+  core->with_ball[1] = new TShoot;
+
+  std::printf("playing...\n");
+  std::fflush(stdout);
+  core->map->ball.pos = TPoint(0, 0);
+
+  while (core->alive) sigsuspend(&wait_mask);
+
+  core->rlog(55, "SERVER DIED", false);
+  core->rlog(20, "With ball assessor 0 decency:", core->with_ball[0]->decency());
+  core->rlog(20, "With ball assessor 1 decency:", core->with_ball[1]->decency());
+  core->rlog(1, "Server died!", true);
+  core->rlog(1, "Shutting down the agent...", true);
+  core->save_log = false;
+  core->bye();
+  return 0;
+}

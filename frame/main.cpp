@@ -1,0 +1,61 @@
+// Entry of the goalie program: builds the process-wide objects in a fixed
+// order, reads the configuration, arms the run loop, hand-shakes with the
+// server and then sleeps while the signal handlers do the work, until the
+// server falls silent.
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+
+#include "frame/client.h"
+#include "frame/encrypt.h"
+#include "frame/core.h"
+#include "frame/parser.h"
+#include "frame/transfer.h"
+#include "skills/clear.h"
+#include "skills/est_pass.h"
+#include "skills/shoot.h"
+#include "world/world.h"
+
+int main(int argc, char** argv) {
+  net = new TTransfer;
+  parser = new TParser;
+  // The goalie core (and gcore) takes this place once it exists.
+  core = new TCore;
+  core->get_config(argc, argv);  // with the derived values
+
+  core->map = new TWorld_Model;
+  // Ball chance: 1.0 when seen, x 0.9 per estimated cycle, known above 0.5.
+  core->map->ball.set_conf_param(1.0f, 0.9f, 0.5f);
+  core->map->ball.set_speed_param(core->ball_speed_max, core->ball_decay);
+  core->map_encrypt =
+      new TMap_Encrypt(core->map->teammates, core->map->opponents, &core->map->ball, core->team_name);
+  core->clear_main = new TClear_Main;
+
+  std::printf("****%d\n", core->kick_history[0].cycle);
+  std::printf("mutex_init\n");
+  std::fflush(stdout);
+  pthread_mutex_init(&core->command_mutex, nullptr);
+
+  std::printf("init_handler\n");
+  std::fflush(stdout);
+  sigset_t wait_mask = init_handler();
+
+  std::printf("init\n");
+  std::fflush(stdout);
+  core->init();
+
+  core->with_ball[0] = new TEstimated_Pass;
+  core->with_ball[1] = new TShoot;
+
+  std::printf("playing...\n");
+  std::fflush(stdout);
+
+  while (core->alive) sigsuspend(&wait_mask);
+
+  core->rlog(1, "Server died!", true);
+  core->rlog(1, "Shutting down the agent...", true);
+  core->save_log = false;
+  core->bye();
+  return 0;
+}

@@ -1,0 +1,200 @@
+// The run loop's timing rules, driven tick by tick with the agent clock and
+// real server messages, without signals.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "frame/client.h"
+#include "frame/core.h"
+#include "support/core_fixture.h"
+#include "support/script_server.h"
+
+namespace {
+
+using script::Core_Fixture;
+using script::Script_Server;
+
+class Run_Loop_Test : public Core_Fixture {
+ protected:
+  void SetUp() override {
+    Core_Fixture::SetUp();
+    reset_run_loop();
+    c->inf.side = c->parsed_inf.side = 'l';
+    c->inf.uniform = c->parsed_inf.uniform = 2;
+  }
+
+  void message(const std::string& text) {
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back('\0');
+    handle_datagram(c, buffer.data());
+  }
+  void sense(int time) { message(Script_Server::sense_body(time)); }
+  void see(int time) { message(Script_Server::see(time)); }
+
+  // Ticks until a decision is due; the clock time it came at, or -1 when
+  // none came within max_ticks.
+  int tick_until_decision(int max_ticks = 50) {
+    for (int i = 0; i < max_ticks; ++i)
+      if (timer_tick(c)) return c->clock_ms;
+    return -1;
+  }
+};
+
+TEST_F(Run_Loop_Test, DecisionsStartAfterTheThirdSenseBody) {
+  sense(0);
+  EXPECT_EQ(tick_until_decision(), -1);
+  sense(0);
+  EXPECT_EQ(tick_until_decision(), -1);
+  int sensed_at = c->clock_ms;
+  sense(0);
+  EXPECT_EQ(num_senses, 3);
+  // 80 ms after the sense_body, on the tick that reaches it, and only once.
+  EXPECT_EQ(tick_until_decision(), sensed_at + 80);
+  EXPECT_EQ(send_time, 0);
+  EXPECT_EQ(tick_until_decision(), -1);
+}
+
+TEST_F(Run_Loop_Test, SenseBodyCountsTheCycles) {
+  sense(0);
+  sense(0);
+  sense(1);
+  EXPECT_EQ(c->local_cycle, 3);
+  EXPECT_EQ(c->server_cycle, 1);
+  EXPECT_EQ(c->parsed_inf.message_type, MSG_SENSE_BODY);
+  // The snapshot is not yet at game time 1.
+  EXPECT_TRUE(c->play_stopped);
+  c->inf = c->parsed_inf;  // the world update takes the snapshot
+  sense(2);
+  EXPECT_FALSE(c->play_stopped);
+  EXPECT_EQ(c->server_cycle, 2);
+  EXPECT_EQ(c->local_cycle, 4);
+}
+
+TEST_F(Run_Loop_Test, OnlySightsScheduleNothing) {
+  for (int i = 0; i < 5; ++i) {
+    see(0);
+    EXPECT_EQ(send_time, 0);
+    EXPECT_EQ(c->parsed_inf.message_type, MSG_SEE);
+  }
+  EXPECT_EQ(tick_until_decision(), -1);
+}
+
+TEST_F(Run_Loop_Test, SightBringsThePendingDecisionForward) {
+  for (int i = 0; i < 3; ++i) sense(0);
+  // Decision of the third sense_body done.
+  EXPECT_GE(tick_until_decision(), 0);
+  ASSERT_TRUE(timer_tick(c) == false);
+  int sensed_at = c->clock_ms;
+  sense(0);
+  EXPECT_EQ(send_time, sensed_at + 80);
+  timer_tick(c);
+  see(0);  // 20 ms after the sense_body
+  EXPECT_EQ(send_time, c->clock_ms);
+  EXPECT_EQ(tick_until_decision(), sensed_at + 40);
+
+  // A sight while nothing is pending leaves nothing pending.
+  see(0);
+  EXPECT_EQ(send_time, 0);
+  EXPECT_EQ(tick_until_decision(), -1);
+}
+
+TEST_F(Run_Loop_Test, LongerStepGivesLongerTickAndDelay) {
+  c->simulator_step = 150;
+  c->derive_values();
+  EXPECT_EQ(c->timer_period, 30);
+  for (int i = 0; i < 3; ++i) sense(0);
+  EXPECT_EQ(send_time, 120);
+  EXPECT_EQ(tick_until_decision(), 120);
+}
+
+TEST_F(Run_Loop_Test, WatchdogEndsASilentGameAfter101Ticks) {
+  for (int i = 0; i < 100; ++i) timer_tick(c);
+  EXPECT_TRUE(c->alive);
+  // Any datagram feeds the watchdog, also one the parser does not know.
+  message("(warning unknown_command)");
+  EXPECT_EQ(c->silent_ticks, 0);
+  EXPECT_EQ(c->parsed_inf.message_type, MSG_OTHER);
+  for (int i = 0; i < 100; ++i) timer_tick(c);
+  EXPECT_TRUE(c->alive);
+  timer_tick(c);
+  EXPECT_FALSE(c->alive);
+  EXPECT_EQ(c->clock_ms, 201 * 20);
+}
+
+TEST_F(Run_Loop_Test, NarrowViewOnSightWhenTheNeckManagerAsks) {
+  // A receiving socket standing in for the server.
+  int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = inet_addr("127.0.0.1");
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  socklen_t len = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  std::snprintf(net->host, sizeof net->host, "127.0.0.1");
+  net->port = ntohs(a.sin_port);
+  net->init_connection();
+  ASSERT_GE(net->socket, 0);
+  auto received = [&]() -> std::string {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 100) != 1) return "";
+    char buffer[256];
+    ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    return std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0);
+  };
+
+  c->inf.sense.view_width = NORMAL;
+  c->inf.sense.view_quality = HIGH;
+  c->local_cycle = 5;
+  c->inf.see.stamp = 5;
+  see(0);  // not asked for
+  EXPECT_EQ(received(), "");
+
+  c->narrow_view_on_see = true;
+  c->inf.see.stamp = 4;  // the snapshot's sight is older than this cycle
+  see(0);
+  EXPECT_EQ(received(), "");
+
+  c->inf.see.stamp = 5;
+  see(0);
+  EXPECT_EQ(received(), std::string("(change_view narrow high)") + '\0');
+  EXPECT_EQ(c->inf.sense.view_width, NARROW);
+  see(0);  // already narrow
+  EXPECT_EQ(received(), "");
+  ::close(fd);
+}
+
+// Datagrams waiting on the socket are drained in one go, in order.
+TEST_F(Run_Loop_Test, DrainHandlesEveryWaitingDatagram) {
+  script::Options options;
+  options.step_ms = 100000;  // no steps: only what the test sends
+  Script_Server server(options);
+  server.start();
+  std::snprintf(net->host, sizeof net->host, "127.0.0.1");
+  net->port = server.port();
+  std::snprintf(c->team_name, sizeof c->team_name, "Alpha");
+  c->init();
+  // What arrived after the reply (the parameter messages, the clang answer).
+  ASSERT_TRUE(server.wait_until([&] { return server.texts(0).size() >= 2; }, 2000));
+  ::usleep(50000);
+  drain_datagrams(c);
+  int before = c->local_cycle;
+  server.send_now(0, Script_Server::sense_body(0));
+  server.send_now(0, Script_Server::see(0));
+  server.send_now(0, Script_Server::sense_body(0));
+  server.send_now(0, "(hear 0 referee kick_off_l)");
+  ::usleep(100000);
+  c->silent_ticks = 7;
+  drain_datagrams(c);
+  EXPECT_EQ(c->local_cycle, before + 2);
+  EXPECT_EQ(c->silent_ticks, 0);
+  EXPECT_EQ(c->parsed_inf.play_mode, PM_KICK_OFF_OUR);
+  EXPECT_EQ(c->parsed_inf.message_type, MSG_HEAR);
+  server.stop();
+}
+
+}  // namespace
