@@ -624,3 +624,20 @@ TEST_F(Heard_In_Update, EveryPartOfAHeardMessageReachesTheModel) {
   EXPECT_FLOAT_EQ(map->offside_line, map->calc_offside());
   EXPECT_FLOAT_EQ(map->predicted_offside_line, map->calc_predicted_offside());
 }
+
+// A say of a teammate as the server delivers it: parsed, then decoded by the
+// next world update.
+TEST_F(Heard_In_Update, ParsedHearMessageIsDecoded) {
+  start_cycle(20, 15);
+  Message_Info said = player_message(false, 8, TPoint(-20.5f, 17.3f), 0);
+  said.int_pos = TPoint(1, 1);
+  std::string datagram = "(hear 15 -30 our 5 \"" + encoded(said) + "\")";
+  std::vector<char> buffer(datagram.begin(), datagram.end());
+  buffer.push_back('\0');
+  parser->parse_message(buffer.data());
+  ASSERT_EQ(core->parsed_inf.heard_last, 0);
+  map->update();
+  EXPECT_POINT(map->opponents[8].pos, -20.5f, 17.3f);
+  EXPECT_EQ(map->opponents[8].time, 19);
+  EXPECT_EQ(core->heard_sender, 5);
+}
