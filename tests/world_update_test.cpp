@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "frame/client.h"
 #include "world_fixture.h"
 
 using namespace world_test;
@@ -77,6 +78,80 @@ TEST_F(Update_Test, SightOfThisCycleAndASecondCall) {
   EXPECT_FLOAT_EQ(map->me->pos_chance, 1.0f);
   EXPECT_NEAR(map->ball.pos.x, -8, 1e-3);
   EXPECT_EQ(core->parsed_inf.see.flag_count, 2);
+}
+
+// Sights captured from a real server, one agent on each side, taken from
+// the datagram through the parser into the model.
+TEST_F(Update_Test, CapturedSightsOfBothSides) {
+  const char* sense =
+      "(sense_body 0 (view_mode high normal) (stamina 8000 1) (speed 0 0) (head_angle 0) (kick 0) (dash 0) "
+      "(turn 0) (say 0) (turn_neck 0) (catch 0) (move 1) (change_view 0) (arm (movable 0) (expires 0) "
+      "(target 0 0) (count 0)) (focus (target none) (count 0)) (tackle (expires 0) (count 0)))";
+  struct {
+    const char* team;
+    const char* init;
+    const char* see;
+    float head;
+    TPoint pos;
+    TPoint ball;  // (1000, 0): not seen
+    int teammate;
+    TPoint teammate_pos;
+    int opponent;
+    TPoint opponent_pos;
+  } rows[] = {
+      {"Alpha", "(init l 2 before_kick_off)",
+       "(see 0 ((f c) 11.4 25 0 0) ((f r t) 69.4 -25) ((f r b) 73.7 32) ((f g r b) 64.1 11) ((g r) 62.8 4) "
+       "((f g r t) 62.8 -2) ((f p r b) 52.5 28) ((f p r c) 46.5 6) ((f p r t) 48.9 -18) ((f t r 30) 53 -40) "
+       "((f t r 40) 60.9 -34) ((f t r 50) 69.4 -30) ((f b r 40) 66.7 41) ((f b r 50) 74.4 36) ((f r 0) 68 4) "
+       "((f r t 10) 68 -4) ((f r t 20) 69.4 -13) ((f r t 30) 72.2 -20) ((f r b 10) 69.4 12) ((f r b 20) 72.2 20) "
+       "((f r b 30) 75.9 27) ((b) 11 25 0 0) ((p \"Alpha\" 1 goalie) 0.6 -39 0 0 0 0) ((p \"Beta\" 1) 16.4 -6 0 0 0 0) "
+       "((l r) 62.8 90))",
+       0, TPoint(-10.332f, -4.818f), TPoint(-0.363f, -0.169f), 1, TPoint(-9.866f, -5.196f), 1,
+       TPoint(5.978f, -6.532f)},
+      {"Beta", "(init r 1 before_kick_off)",
+       "(see 0 ((f r t) 53.5 -31) ((f r b) 61.6 42) ((f g r b) 47.9 17) ((g r) 46.5 8) ((f g r t) 45.6 0) "
+       "((f p r b) 39.6 42) ((f p r c) 30 13 0 0) ((f p r t) 32.1 -25 0 0) ((f t r 40) 46.5 -44) "
+       "((f t r 50) 54.1 -37) ((f r 0) 51.4 7) ((f r t 10) 50.9 -4) ((f r t 20) 52.5 -15) ((f r t 30) 55.7 -25) "
+       "((f r b 10) 53.5 18) ((f r b 20) 57.4 28) ((f r b 30) 62.8 36) ((l r) 45.6 90))",
+       180, TPoint(-6.769f, 6.749f), TPoint(1000, 0), 0, TPoint(), 0, TPoint()},
+  };
+  for (const auto& row : rows) {
+    TearDown();
+    SetUp();
+    reset_run_loop();
+    std::snprintf(core->team_name, sizeof(core->team_name), "%s", row.team);
+    std::string init = row.init, sense_text = sense, see_text = row.see;
+    parser->parse_message(&init[0]);
+    core->inf = core->parsed_inf;
+    map->me = &map->teammates[core->inf.uniform];
+    handle_datagram(core, &sense_text[0]);
+    handle_datagram(core, &see_text[0]);
+    map->update();
+
+    EXPECT_TRUE(map->new_sight()) << row.team;
+    EXPECT_NEAR(norm_deg(map->me->head_theta - row.head), 0, 1e-3) << row.team;
+    EXPECT_NEAR(map->me->pos.x, row.pos.x, 0.01f) << row.team;
+    EXPECT_NEAR(map->me->pos.y, row.pos.y, 0.01f) << row.team;
+    EXPECT_FLOAT_EQ(map->me->pos_chance, 1.0f);
+    if (row.ball.x < 1000) {
+      EXPECT_NEAR(map->ball.pos.x, row.ball.x, 0.01f);
+      EXPECT_NEAR(map->ball.pos.y, row.ball.y, 0.01f);
+      EXPECT_TRUE(map->ball.know_pos());
+    } else {
+      EXPECT_FALSE(map->ball.know_pos());
+    }
+    if (row.teammate > 0) {
+      const TPlayer& t = map->teammates[row.teammate];
+      EXPECT_NEAR(t.pos.x, row.teammate_pos.x, 0.01f);
+      EXPECT_NEAR(t.pos.y, row.teammate_pos.y, 0.01f);
+      EXPECT_EQ(t.goalie, 1);
+      const TPlayer& o = map->opponents[row.opponent];
+      EXPECT_NEAR(o.pos.x, row.opponent_pos.x, 0.01f);
+      EXPECT_NEAR(o.pos.y, row.opponent_pos.y, 0.01f);
+      EXPECT_EQ(o.vel, TPoint(0, 0));
+      EXPECT_FLOAT_EQ(o.vel_chance, 1.0f);
+    }
+  }
 }
 
 // A sight parsed after the previous update counts for this cycle: its
