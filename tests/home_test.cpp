@@ -19,6 +19,7 @@
 #include "support/agent_process.h"
 #include "support/core_fixture.h"
 #include "support/script_server.h"
+#include "world_fixture.h"
 
 namespace {
 
@@ -363,6 +364,42 @@ TEST_F(Home, RoleExchangeSwitchesFormationByTheFastestPoint) {
 }
 
 }  // namespace
+
+// The world update switches the formation from where the fastest player meets
+// the ball.
+class Role_Exchange_Update : public world_test::World_Test {
+ protected:
+  void SetUp() override {
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(AGENT_SOURCE_DIR), 0);
+    World_Test::SetUp();
+    ASSERT_EQ(chdir(cwd), 0);
+  }
+  // One cycle with a sight of a still ball at ball, me at pos.
+  void cycle(int c, TPoint pos, TPoint ball) {
+    world_test::Pose pose{pos, 0};
+    start_cycle(c, c, 0, 0, 0);
+    See_Info& see = new_see(c, c);
+    see_line(see, pose, 'r');
+    see_flag(see, pose, "c", TPoint(0, 0));
+    see_flag(see, pose, "r t", TPoint(52.5f, -34));
+    see_ball(see, pose, ball);
+    map->update();
+  }
+  const char* current() { return core->formation.formations[core->formation.current_formation].name; }
+};
+
+TEST_F(Role_Exchange_Update, FastestPointBeyondThirtySwitchesToFourOneFive) {
+  cycle(5, TPoint(38, 0), TPoint(40, 0));
+  ASSERT_GT(map->fastest_point.x, 30);
+  EXPECT_STREQ(current(), "4-1-5");
+  cycle(6, TPoint(23, 0), TPoint(25, 0));
+  EXPECT_STREQ(current(), "4-1-5");
+  cycle(7, TPoint(8, 0), TPoint(10, 0));
+  ASSERT_LT(map->fastest_point.x, 20);
+  EXPECT_STREQ(current(), "4-3-3");
+}
 
 // ------------------------------------------------------------ end to end
 

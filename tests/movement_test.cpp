@@ -261,6 +261,77 @@ TEST_F(Movement, GoToPointDodgesAPlayerItIsStuckAgainst) {
   EXPECT_STREQ(c->body_cmd.text, "(turn 180.0)");
 }
 
+// go_to_ball carries out my interception estimate of this cycle.
+TEST_F(Movement, GoToBallSendsTheEstimatesFirstCommand) {
+  place(TPoint(0, 0), TPoint(10, 0));
+  me->body_theta = 10;
+  Ball_Intercept_Info& mine = c->map->teammate_intercepts[6];
+  auto estimate = [&](bool close, float turn_angle, float dash_power, TPoint point, int mode, float cycles) {
+    mine = Ball_Intercept_Info();
+    mine.time = c->local_cycle;
+    mine.found = true;
+    mine.kind = 4;
+    mine.close_ball = close;
+    mine.turn_angle = turn_angle;
+    mine.dash_power = dash_power;
+    mine.point = point;
+    mine.mode = mode;
+    mine.cycles = cycles;
+  };
+  // A close-ball plan: its turn, or else its dash.
+  estimate(true, 40, 0, TPoint(1, 1), 0, 2);
+  EXPECT_EQ(c->go_to_ball(RUN_FASTEST), 1);
+  EXPECT_STREQ(c->body_cmd.text, "(turn 30.0)");
+  estimate(true, 360, -35, TPoint(1, 1), 0, 2);
+  EXPECT_EQ(c->go_to_ball(RUN_FASTEST), 1);
+  EXPECT_STREQ(c->body_cmd.text, "(dash -35.0)");
+
+  // A far ball off my body line: turn to the estimate's direction first.
+  estimate(false, 40, 1.0f, TPoint(20, 17), 3, 20);
+  EXPECT_EQ(c->go_to_ball(RUN_FASTEST), 1);
+  EXPECT_STREQ(c->body_cmd.text, "(turn 30.0)");
+  // The side case close in time turns even when nearly in line.
+  estimate(false, 10.5f, 1.0f, TPoint(20, 3.7f), 1, 13);
+  EXPECT_EQ(c->go_to_ball(RUN_FASTEST), 1);
+  EXPECT_TRUE(queued(BODY_TURN));
+  // Nearly in line: dash for the target speed, less the speed I already have
+  // along my body: (0.6 - 0.3) / 0.006 = 50.
+  me->vel = TPoint(0.3f * std::cos(10 * DEG), 0.3f * std::sin(10 * DEG));
+  estimate(false, 10.5f, 0.6f, TPoint(20, 3.7f), 2, 20);
+  EXPECT_EQ(c->go_to_ball(RUN_FASTEST), 1);
+  EXPECT_STREQ(c->body_cmd.text, "(dash 50.0)");
+  // Moving backwards the speed is added; the power stays within range.
+  me->vel = TPoint(-0.3f, 0);
+  EXPECT_EQ(c->go_to_ball(RUN_FASTEST), 1);
+  EXPECT_STREQ(c->body_cmd.text, "(dash 100.0)");
+}
+
+TEST_F(Movement, FacingAndScanningHelpers) {
+  place(TPoint(0, 0), TPoint(10, 10));
+  // The ball 45 degrees to the side: the neck turns to it.
+  EXPECT_EQ(c->face_to_ball(true), 3);
+  EXPECT_STREQ(c->neck_cmd.text, "(turn_neck 45.0)");
+  c->inf.sense.head_angle = 20;
+  EXPECT_EQ(c->turn_neck_to_relative_ang(-30, true), 1);
+  EXPECT_STREQ(c->neck_cmd.text, "(turn_neck -50.0)");
+  c->inf.sense.head_angle = 0;
+  EXPECT_EQ(c->face_to_rel_angle(60, true), 3);
+  EXPECT_STREQ(c->neck_cmd.text, "(turn_neck 60.0)");
+  EXPECT_EQ(c->face_to_rel_angle(120, true), 1);
+  EXPECT_STREQ(c->body_cmd.text, "(turn 120.0)");
+
+  // Scanning turns by the view width less the overlap, only on a new sight.
+  c->inf.see.time_ = c->local_cycle;
+  EXPECT_EQ(c->turn_to_scan_field(), 1);
+  EXPECT_STREQ(c->body_cmd.text, "(turn 85.0)");
+  c->inf.sense.view_width = WIDE;
+  EXPECT_EQ(c->turn_to_scan_field(), 1);
+  EXPECT_STREQ(c->body_cmd.text, "(turn 175.0)");
+  c->inf.see.time_ = c->local_cycle - 1;
+  EXPECT_EQ(c->turn_to_scan_field(), 3);
+  EXPECT_EQ(c->body_cmd.cycle, NO_CYCLE);
+}
+
 TEST_F(Movement, PenaltyAreaHelpers) {
   int a = 0, b = 0;
   struct Row {

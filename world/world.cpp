@@ -269,7 +269,7 @@ void TWorld_Model::update() {
 
   offside_line = calc_offside();
   predicted_offside_line = calc_predicted_offside();
-  // The formation switch by the fastest point (role exchange) comes here.
+  core->role_exchange();
 
   if (!core->have_fullstate()) {
     log_players();
