@@ -93,7 +93,7 @@ void run_cycle(TCore* c) {
   // The assessor worker threads are never started, so thread_value stays 0.
   if (c->thread_value > 0) pthread_kill(c->threads[2], SIGUSR1);
   c->map->update();
-  // decide_and_send_actions() of the core comes here.
+  c->decide_and_send_actions();
 }
 
 // Both handlers block the other's signal (through their installed mask and

@@ -369,6 +369,30 @@ class TCore : public TConfig {
   void load_formations();
 
   // Per-cycle decision (player/decision.cpp)
+  // The field player's behaviour for one cycle; queues commands through the
+  // primitives and never sends. The goalie core overrides it.
+  virtual void decision();
+  // Stamina of the last sense_body below stop drops the run mode to
+  // RUN_SLOWEST, above start lifts it to RUN_FASTEST.
+  struct Stamina_Gate {
+    int stop;
+    int start;
+  };
+  static Stamina_Gate stamina_gate_thresholds(int post);
+  // The designated kicker of our set play with the ball at ball: the zones
+  // by ball position may make me the kicker (my_post), or keep me from
+  // going when I am the fastest teammate but another post's player should.
+  int set_play_kicker(TPoint ball, int my_post, int fastest, int fastest_post) const;
+  // Re-reads agent.conf, recomputes the derived values, rebuilds the
+  // formation data.
+  void reload_configuration();
+  void stamina_gate();
+  void decide_with_ball(int remembered_choice);
+  void do_ball_action(const With_Ball_Proposal& proposal);
+  void decide_without_ball();
+  // Walks round the ball to stand behind it on its line to the goal, then
+  // goes to it.
+  void approach_set_play(TPoint me, TPoint ball);
 
   // Command dispatch (player/dispatch.cpp)
   // Runs the decision, then sends the commands queued for this local cycle,
