@@ -104,8 +104,9 @@ void TCore::decision() {
   const bool dance = local_cycle - dance_sync_cycle <= 36 * dance_time || dance_sync_cycle == -1;
   move_to_home(dance);
 
-  // 3. Waiting for the sync word: only face the line-up's fixed point.
-  if (dance_sync_cycle == -1 && enable_dance) {
+  // 3. Waiting for the sync word (before kick-off only): only face the
+  // line-up's fixed point.
+  if (waiting_for_dance_sync()) {
     face_to_point(TPoint(-13, 30), true);
     return;
   }

@@ -80,7 +80,7 @@ void TCore::decide_and_send_actions() {
   map->expected_vel *= player_decay;
 
   // Say content, unless waiting for the pre-kick-off dance's sync word.
-  if (!(dance_sync_cycle == -1 && enable_dance)) say_manager();
+  if (!waiting_for_dance_sync()) say_manager();
   if (say_message_cycle == local_cycle) {
     char code[SAY_TEXT_LENGTH + 1];
     encode(code, say_message);

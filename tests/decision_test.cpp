@@ -132,6 +132,7 @@ TEST_F(Decision_Test, PlayerElevenSaysTheSyncWordAndDoesNothingElse) {
 TEST_F(Decision_Test, WaitingForTheSyncOnlyFacesTheLineUpPoint) {
   agent_->enable_dance = true;
   agent_->dance_sync_cycle = -1;
+  agent_->inf.play_mode = PM_BEFORE_KICK_OFF;
   // A ball at my feet in play: without the dance the player would act on it.
   world_->ball.pos = TPoint(0.5f, 0);
   assessor_[0].publish = true;
@@ -143,6 +144,21 @@ TEST_F(Decision_Test, WaitingForTheSyncOnlyFacesTheLineUpPoint) {
   EXPECT_EQ(agent_->body_cmd.kind, BODY_TURN);
   EXPECT_NEAR(agent_->body_cmd.dir, direction_deg(me_->pos, TPoint(-13, 30)), 0.1);
   EXPECT_EQ(assessor_[0].calls, 0);
+}
+
+// A sync word that never came (player 11 missing, an agent started late)
+// does not hold the team once the game runs.
+TEST_F(Decision_Test, AfterKickOffTheTeamNoLongerWaitsForTheSync) {
+  agent_->enable_dance = true;
+  agent_->dance_sync_cycle = -1;
+  agent_->inf.play_mode = PM_PLAY_ON;
+  world_->ball.pos = TPoint(0.5f, 0);
+  assessor_[0].publish = true;
+  assessor_[0].proposal.ball_action = BALL_TACKLE;
+  assessor_[0].proposal.tackle_power = 50;
+  assessor_[0].proposal.chance = 0.9f;
+  agent_->decision();
+  EXPECT_STREQ(agent_->body_cmd.text, "(tackle 50.0)");
 }
 
 TEST_F(Decision_Test, WithoutTheDanceTheDecisionNeverWaits) {
