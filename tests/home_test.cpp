@@ -348,6 +348,35 @@ TEST_F(Home, WingersTakeFixedBasesDeepInAttack) {
   EXPECT_EQ(c->limit_min_max(3.0f, 0), 3.0f);
 }
 
+// The older attraction table: seven lines of eleven values in ./formation.rf.
+TEST_F(Home, OlderAttractionTableLoadsAndPositions) {
+  script::Temp_Dir dir;
+  dir.write("formation.rf",
+            "-50 -20 -20 -20 -20 -10 -10 -10 -5 -5 -5\n"   // base x
+            "0 -10 10 -20 20 0 -15 15 0 -10 10\n"            // base y
+            "-52 -50 -50 -50 -50 -40 -40 -40 -30 -30 -30\n"  // min x
+            "-30 10 10 10 10 20 20 20 40 40 40\n"            // max x
+            "0.1 0.5 0.5 0.5 0.5 0.6 0.6 0.6 0.7 0.7 0.7\n"  // attraction x
+            "0.1 0.3 0.3 0.3 0.3 0.4 0.4 0.4 0.5 0.5 0.5\n"  // attraction y
+            "0 1 0 0 0 0 0 0 0 0 0\n");                     // behind ball
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  c->load_formations();
+  ASSERT_EQ(chdir(cwd), 0);
+  EXPECT_EQ(c->base_pos[9], TPoint(-5, 0));
+  EXPECT_EQ(c->max_x[11], 40);
+  EXPECT_TRUE(c->behind_ball[2]);
+  as(9);
+  c->map->ball.pos = TPoint(10, 10);
+  EXPECT_EQ(c->calc_pos_by_attraction(), TPoint(-5 + 7, 5));
+  // Behind the ball: x never beyond the ball's.
+  EXPECT_EQ(c->calc_pos_by_attraction(2, TPoint(-30, 0)), TPoint(-35, -10));
+  EXPECT_EQ(c->calc_pos_by_attraction(2, TPoint(-60, 0)), TPoint(-60, -10));
+  EXPECT_EQ(c->limit_min_max(50), 40);
+  EXPECT_EQ(c->limit_min_max(-50, 2), -50);
+}
+
 TEST_F(Home, RoleExchangeSwitchesFormationByTheFastestPoint) {
   as(10);
   EXPECT_EQ(c->my_post(), center_attack);
