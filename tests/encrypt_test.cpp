@@ -123,6 +123,90 @@ TEST(Encode, BallLayoutWithActionCode) {
   EXPECT_EQ(encoded(m), text_of(digits));
 }
 
+// The other layouts with values that differ in x and y and in every pair of
+// ages, so that a swap made alike in encoder and decoder (which a round trip
+// would not see) shows as a different digit vector.
+TEST(Encode, FixedDigitVectorsPinTheOtherLayouts) {
+  // Ball at (10.3, -5.7) moving (0.25, -1.33), ages 1 and 2, mark target 9
+  // with role exchange 3: position (-57 + 340) * 1051 + (103 + 525) = 298,061;
+  // velocity (-133 + 270) * 541 + (25 + 270) = 74,412; age pair 2 + 3 * 4 = 14;
+  // action 8 + 3 * 17 = 59.
+  Message_Info ball = ball_message(TPoint(10.3f, -5.7f), TPoint(0.25f, -1.33f), 1, 2);
+  ball.has_action = true;
+  ball.action = 0;
+  ball.t_unif = 9;
+  ball.rolex = 3;
+  std::vector<int> ball_digits = {5,                    // d0: ball and action
+                                  5, 1, 1, 6, 0, 1, 1,  // d1-d7: 298,061
+                                  4, 5, 2, 1, 2, 2, 0,  // d8-d14: 74,412
+                                  6, 1,                 // d15-d16: 14
+                                  3, 7, 0};             // d17-d19: 59
+  EXPECT_EQ(encoded(ball), text_of(ball_digits));
+  Message_Info back;
+  ASSERT_TRUE(decode(text_of(ball_digits).c_str(), &back));
+  EXPECT_TRUE(back.is_ball);
+  EXPECT_TRUE(back.has_action);
+  EXPECT_POINT(back.ball_pos, 10.3f, -5.7f);
+  EXPECT_POINT(back.ball_vel, 0.25f, -1.33f);
+  EXPECT_EQ(back.ball_pos_diff, 1);
+  EXPECT_EQ(back.ball_vel_diff, 2);
+  EXPECT_EQ(back.action, 0);
+  EXPECT_EQ(back.t_unif, 9);
+  EXPECT_EQ(back.rolex, 3);
+
+  // Opponent 11 at (-10.3, 5.7), age 2, with teammate 4 at (33.3, -33.9),
+  // age 1: position 417,669 doubled plus 1 (opponent) = 835,339;
+  // age-and-number 3 + 10 * 4 = 43; second position 1,909 doubled = 3,818;
+  // its age-and-number 2 + 3 * 4 = 14; d19 zero. The action and the
+  // intercept point are not sent beside a second player.
+  Message_Info pair = player_message(false, 11, TPoint(-10.3f, 5.7f), 2);
+  pair.has_another_player = true;
+  pair.a_teammate = true;
+  pair.a_uniform = 4;
+  pair.a_pos = TPoint(33.3f, -33.9f);
+  pair.a_pos_diff = 1;
+  pair.int_pos = TPoint(7.0f, 7.0f);
+  pair.cycles = 9;
+  std::vector<int> pair_digits = {2,                    // d0: second player
+                                  3, 1, 4, 7, 3, 1, 3,  // d1-d7: 835,339
+                                  3, 5,                 // d8-d9: 43
+                                  2, 5, 3, 7, 0, 0, 0,  // d10-d16: 3,818
+                                  6, 1,                 // d17-d18: 14
+                                  0};                   // d19
+  EXPECT_EQ(encoded(pair), text_of(pair_digits));
+  ASSERT_TRUE(decode(text_of(pair_digits).c_str(), &back));
+  EXPECT_FALSE(back.teammate);
+  EXPECT_EQ(back.uniform, 11);
+  EXPECT_EQ(back.pos_diff, 2);
+  EXPECT_POINT(back.pos, -10.3f, 5.7f);
+  EXPECT_TRUE(back.a_teammate);
+  EXPECT_EQ(back.a_uniform, 4);
+  EXPECT_EQ(back.a_pos_diff, 1);
+  EXPECT_POINT(back.a_pos, 33.3f, -33.9f);
+
+  // Teammate 5 at (1, 2), age 1, action 6 with role exchange 11: position
+  // 378,895 doubled = 757,790; age-and-number 2 + 4 * 4 = 18; d10-d16 zero
+  // whatever the intercept point; action 16 + 11 * 17 = 203.
+  Message_Info action = player_message(true, 5, TPoint(1.0f, 2.0f), 1);
+  action.has_action = true;
+  action.action = 6;
+  action.rolex = 11;
+  action.int_pos = TPoint(-30.0f, 20.0f);
+  action.cycles = 50;
+  std::vector<int> action_digits = {4,                    // d0: action
+                                    6, 3, 0, 0, 1, 7, 2,  // d1-d7: 757,790
+                                    2, 2,                 // d8-d9: 18
+                                    0, 0, 0, 0, 0, 0, 0,  // d10-d16
+                                    3, 1, 3};             // d17-d19: 203
+  EXPECT_EQ(encoded(action), text_of(action_digits));
+  ASSERT_TRUE(decode(text_of(action_digits).c_str(), &back));
+  EXPECT_TRUE(back.has_action);
+  EXPECT_EQ(back.uniform, 5);
+  EXPECT_EQ(back.pos_diff, 1);
+  EXPECT_EQ(back.action, 6);
+  EXPECT_EQ(back.rolex, 11);
+}
+
 TEST(Encode, BallRoundTripsOverOffGridValuesAndLimits) {
   struct Row {
     TPoint pos, vel;
