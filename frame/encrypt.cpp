@@ -350,18 +350,38 @@ void TMap_Encrypt::get_ball_message(char* out, std::size_t size, int unum, int c
   append(out, size, "((%s)(%d)(%d)%s)", team_name, unum, cycle, element);
 }
 
-void TMap_Encrypt::get_tp_player_string(char* out, std::size_t size, int unum) const {
+namespace {
+
+// One player's element "(unum x y chance)"; empty for a number outside 1..11.
+void player_element(char* out, std::size_t size, const TPlayer* group, int unum) {
   start(out, size);
   if (!numbered(unum)) return;
-  const TPlayer& p = teammates[unum];
+  const TPlayer& p = group[unum];
   append(out, size, "(%d %.1f %.1f %.1f)", unum, p.pos.x, p.pos.y, p.pos_chance);
 }
 
-void TMap_Encrypt::get_op_player_string(char* out, std::size_t size, int unum) const {
+// "<tag" and the element of every player 1..11 whose position chance is at
+// least 0.5, then ">".
+void group_string(char* out, std::size_t size, const char* tag, const TPlayer* group) {
+  char element[128];
   start(out, size);
-  if (!numbered(unum)) return;
-  const TPlayer& p = opponents[unum];
-  append(out, size, "(%d %.1f %.1f %.1f)", unum, p.pos.x, p.pos.y, p.pos_chance);
+  append(out, size, "<%s", tag);
+  for (int i = 1; i <= 11; ++i) {
+    if (group[i].pos_chance < 0.5f) continue;
+    player_element(element, sizeof element, group, i);
+    append(out, size, "%s", element);
+  }
+  append(out, size, ">");
+}
+
+}  // namespace
+
+void TMap_Encrypt::get_tp_player_string(char* out, std::size_t size, int unum) const {
+  player_element(out, size, teammates, unum);
+}
+
+void TMap_Encrypt::get_op_player_string(char* out, std::size_t size, int unum) const {
+  player_element(out, size, opponents, unum);
 }
 
 void TMap_Encrypt::get_self_message(char* out, std::size_t size, int unum, int cycle) const {
@@ -371,29 +391,9 @@ void TMap_Encrypt::get_self_message(char* out, std::size_t size, int unum, int c
   append(out, size, "((%s)(%d)(%d)<tp%s>)", team_name, unum, cycle, element);
 }
 
-void TMap_Encrypt::get_tp_string(char* out, std::size_t size) const {
-  char element[128];
-  start(out, size);
-  append(out, size, "<tp");
-  for (int i = 1; i <= 11; ++i) {
-    if (teammates[i].pos_chance < 0.5f) continue;
-    get_tp_player_string(element, sizeof element, i);
-    append(out, size, "%s", element);
-  }
-  append(out, size, ">");
-}
+void TMap_Encrypt::get_tp_string(char* out, std::size_t size) const { group_string(out, size, "tp", teammates); }
 
-void TMap_Encrypt::get_op_string(char* out, std::size_t size) const {
-  char element[128];
-  start(out, size);
-  append(out, size, "<op");
-  for (int i = 1; i <= 11; ++i) {
-    if (opponents[i].pos_chance < 0.5f) continue;
-    get_op_player_string(element, sizeof element, i);
-    append(out, size, "%s", element);
-  }
-  append(out, size, ">");
-}
+void TMap_Encrypt::get_op_string(char* out, std::size_t size) const { group_string(out, size, "op", opponents); }
 
 std::size_t TMap_Encrypt::get_bracket(char* out, std::size_t size, const char* text) {
   if (out == nullptr || size == 0) return 0;

@@ -612,6 +612,12 @@ TEST_F(Fill_Received_Map, VerboseFormatBuildsBoundedTexts) {
   EXPECT_STREQ(out, "<tp(2 1.2 -3.0 0.5)(9 -7.0 0.0 1.0)>");
   codec->get_op_string(out, sizeof out);
   EXPECT_STREQ(out, "<op>");
+  c->map->opponents[3].pos = TPoint(30.0f, -4.5f);
+  c->map->opponents[3].pos_chance = 0.8f;
+  codec->get_op_string(out, sizeof out);
+  EXPECT_STREQ(out, "<op(3 30.0 -4.5 0.8)>");
+  codec->get_op_player_string(out, sizeof out, 12);
+  EXPECT_STREQ(out, "");
   codec->get_self_message(out, sizeof out, 9, 120);
   EXPECT_STREQ(out, "((Ours)(9)(120)<tp(9 -7.0 0.0 1.0)>)");
   codec->get_ball_message(out, sizeof out, 9, 120, TPoint(1, 2), TPoint(0.5f, -0.25f));
