@@ -8,14 +8,12 @@
 #include <cstdio>
 
 #include "frame/client.h"
-#include "frame/encrypt.h"
 #include "frame/core.h"
 #include "frame/parser.h"
+#include "frame/startup.h"
 #include "frame/transfer.h"
-#include "skills/clear.h"
 #include "skills/est_pass.h"
 #include "skills/shoot.h"
-#include "world/world.h"
 
 int main(int argc, char** argv) {
   net = new TTransfer;
@@ -24,13 +22,7 @@ int main(int argc, char** argv) {
   core = new TCore;
   core->get_config(argc, argv);  // with the derived values
 
-  core->map = new TWorld_Model;
-  // Ball chance: 1.0 when seen, x 0.9 per estimated cycle, known above 0.5.
-  core->map->ball.set_conf_param(1.0f, 0.9f, 0.5f);
-  core->map->ball.set_speed_param(core->ball_speed_max, core->ball_decay);
-  core->map_encrypt =
-      new TMap_Encrypt(core->map->teammates, core->map->opponents, &core->map->ball, core->team_name);
-  core->clear_main = new TClear_Main;
+  create_world_objects(core);
 
   std::printf("****%d\n", core->kick_history[0].cycle);
   std::printf("mutex_init\n");

@@ -4,10 +4,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "frame/client.h"
 #include "frame/core.h"
+#include "frame/startup.h"
+#include "skills/clear.h"
 #include "support/agent_process.h"
 #include "support/core_fixture.h"
 #include "support/script_server.h"
@@ -46,6 +51,41 @@ TEST_F(Core_Fixture, ConstructionSetsTheInitialValues) {
   EXPECT_FLOAT_EQ(c->recover_dec_stamina, 1200);
   EXPECT_NEAR(c->quantize_factor, std::exp(0.05) - std::exp(-0.05), 1e-7);
   EXPECT_NEAR(c->tan_half_degree, 0.0087269, 1e-7);
+}
+
+// Every value the signal handlers share with the entry point's wait and
+// with each other is of a type a signal handler may write.
+static_assert(std::is_same<decltype(TCore::alive), volatile sig_atomic_t>::value, "alive");
+static_assert(std::is_same<decltype(TCore::silent_ticks), volatile sig_atomic_t>::value, "silent_ticks");
+static_assert(std::is_same<decltype(TCore::clock_ms), volatile sig_atomic_t>::value, "clock_ms");
+static_assert(std::is_same<decltype(num_senses), volatile sig_atomic_t>::value, "num_senses");
+static_assert(std::is_same<decltype(send_time), volatile sig_atomic_t>::value, "send_time");
+
+// The objects both entry points create after reading the configuration.
+TEST_F(Core_Fixture, WorldObjectsTakeTheConfiguredValues) {
+  c->ball_speed_max = 2.7f;
+  c->ball_decay = 0.9f;
+  std::snprintf(c->team_name, sizeof c->team_name, "Gamma");
+  create_world_objects(c);
+  std::unique_ptr<TWorld_Model> map(c->map);
+  std::unique_ptr<TMap_Encrypt> codec(c->map_encrypt);
+  std::unique_ptr<TClear_Main> clear(c->clear_main);
+  c->map = owned_map.get();
+
+  ASSERT_NE(map, nullptr);
+  EXPECT_NE(map.get(), owned_map.get());
+  EXPECT_FLOAT_EQ(map->ball.full_conf, 1.0f);
+  EXPECT_FLOAT_EQ(map->ball.conf_decay, 0.9f);
+  EXPECT_FLOAT_EQ(map->ball.know_threshold, 0.5f);
+  EXPECT_FLOAT_EQ(map->ball.speed_max, 2.7f);
+  EXPECT_FLOAT_EQ(map->ball.decay, 0.9f);
+  ASSERT_NE(codec, nullptr);
+  EXPECT_EQ(codec->teammates, map->teammates);
+  EXPECT_EQ(codec->opponents, map->opponents);
+  EXPECT_EQ(codec->ball, &map->ball);
+  EXPECT_STREQ(codec->team_name, "Gamma");
+  EXPECT_NE(clear, nullptr);
+  EXPECT_EQ(c->with_ball[0], nullptr);
 }
 
 TEST_F(Core_Fixture, ReadingTheConfigurationRecomputesTheDerivedValues) {
