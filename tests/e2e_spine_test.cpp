@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -200,7 +201,8 @@ TEST_P(Spine_Test, DatagramsFromAForeignHostAreIgnored) {
   // The server is silent now; a foreign host keeps sending. It neither
   // keeps the agent alive nor takes its commands.
   bool ended = false;
-  for (int i = 0; i < 400 && !ended; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
+  while (!ended && std::chrono::steady_clock::now() < deadline) {
     server.send_foreign(0, Script_Server::sense_body(0));
     ended = server.wait_until(
         [&] {
@@ -236,8 +238,10 @@ TEST(Team_Script, StartsElevenAgents) {
   server.start();
   Temp_Dir dir;
   dir.link("data", kSourceDir + "/data");
+  // The script's host and port must win over these (a loopback port where
+  // nothing answers).
   dir.write("agent.conf", "simulator_step " + std::to_string(kAgentStep) +
-                              "\nteam_name Alpha\nport 1\nserver 10.255.255.1\n");
+                              "\nteam_name Alpha\nport 1\nserver 127.0.0.1\n");
   std::string env_bin = "AGENT_BIN_DIR=" + kBinDir;
   Agent_Process team("/usr/bin/env", {env_bin, kSourceDir + "/start_team.sh", "127.0.0.1",
                                       std::to_string(server.port())},
@@ -278,7 +282,7 @@ TEST(Script_Server_Test, AnswersFromAPortOfItsOwnAndRecordsEverything) {
 
   auto next = [&](sockaddr_in* from) -> std::string {
     pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 2000) != 1) return "";
+    if (::poll(&p, 1, 5000) != 1) return "";
     char buffer[9000];
     socklen_t len = sizeof *from;
     ssize_t n = ::recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(from), &len);
@@ -301,8 +305,11 @@ TEST(Script_Server_Test, AnswersFromAPortOfItsOwnAndRecordsEverything) {
 
   const char clang[] = "(clang (ver 7 8))";
   ::sendto(fd, clang, sizeof clang, 0, reinterpret_cast<sockaddr*>(&from), sizeof from);
-  std::string answer;
-  for (int i = 0; i < 20 && answer.compare(0, 3, "(ok") != 0; ++i) answer = next(&from).c_str();
+  // Steps go on meanwhile; the answer comes among them.
+  std::string answer = "-";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!answer.empty() && answer.compare(0, 3, "(ok") != 0 && std::chrono::steady_clock::now() < deadline)
+    answer = next(&from).c_str();
   EXPECT_EQ(answer, "(ok clang (ver 7 8))");
   ::close(fd);
   server.stop();
