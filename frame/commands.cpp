@@ -66,6 +66,13 @@ int TCore::turn(float moment, bool locked) {
     body_cmd.cycle = NO_CYCLE;
     return 3;
   }
+  // Not a number, or infinite, is out of range too (normalising would make
+  // it 0 and queue a turn nobody asked for).
+  if (!std::isfinite(moment)) {
+    rerror("turn angle is not correct : ", moment);
+    body_cmd.cycle = NO_CYCLE;
+    return 0;
+  }
   moment = get_normal_angle_deg(moment);
   if (moment < minmoment || moment > maxmoment) {
     rerror("turn angle is not correct : ", moment);
@@ -109,6 +116,13 @@ float TCore::correct_dash_power(float p) const {
 
 int TCore::dash(float power, bool locked) {
   if (play_stopped) return 3;
+  // The stamina correction would turn a power that is not a number into a
+  // backward dash.
+  if (!std::isfinite(power)) {
+    rerror("dash power is not correct : ", power);
+    body_cmd.cycle = NO_CYCLE;
+    return 0;
+  }
   if (power == 0) {
     rlog(35, "dash with zero power!");
     body_cmd.cycle = NO_CYCLE;
@@ -138,8 +152,13 @@ int TCore::kick(float power, float dir, bool locked) {
   if (goalie_catch == 1 && !is_goalie) return 1;
   // The direction goes out in -180..180, the range it is checked in.
   const float normal_dir = get_normal_angle_deg(dir);
-  if (normal_dir < minmoment || normal_dir > maxmoment) {
+  if (!std::isfinite(dir) || normal_dir < minmoment || normal_dir > maxmoment) {
     rerror("kick angle is not correct : ", dir);
+    body_cmd.cycle = NO_CYCLE;
+    return 0;
+  }
+  if (!std::isfinite(power)) {
+    rerror("kick power is not correct : ", power);
     body_cmd.cycle = NO_CYCLE;
     return 0;
   }
@@ -172,8 +191,9 @@ int TCore::tackle(float power) {
 // ---- Other queued commands ----
 
 int TCore::turn_neck(float angle, bool locked) {
+  const bool finite = std::isfinite(angle);
   angle = get_normal_angle_deg(angle);
-  if (angle < minneckmoment || angle > maxneckmoment) {
+  if (!finite || angle < minneckmoment || angle > maxneckmoment) {
     rerror("turn_neck angle is not correct :", angle);
     neck_cmd.cycle = NO_CYCLE;
     return 0;

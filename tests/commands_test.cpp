@@ -269,6 +269,35 @@ TEST_F(Commands_Test, TurnNeckChecksItsRange) {
   EXPECT_TRUE(logged("error: turn_neck angle is not correct : 100.00"));
 }
 
+// An argument that is not a finite number is out of range: nothing is
+// queued, the record of that kind is dropped, 0 comes back.
+TEST_F(Commands_Test, NonFiniteArgumentsAreOutOfRange) {
+  const float nan = std::nanf("");
+  const float inf = HUGE_VALF;
+  struct Case {
+    const char* name;
+    int (*queue)(TCore*, float);
+  };
+  const Case body_cases[] = {
+      {"turn", [](TCore* k, float v) { return k->turn(v, false); }},
+      {"dash", [](TCore* k, float v) { return k->dash(v, false); }},
+      {"kick power", [](TCore* k, float v) { return k->kick(v, 10, false); }},
+      {"kick dir", [](TCore* k, float v) { return k->kick(50, v, false); }},
+  };
+  for (const Case& k : body_cases) {
+    for (float v : {nan, inf, -inf}) {
+      ASSERT_EQ(c->turn(20, false), 1);
+      EXPECT_EQ(k.queue(c, v), 0) << k.name << " " << v;
+      EXPECT_EQ(c->body_cmd.cycle, -35) << k.name << " " << v;
+    }
+  }
+  for (float v : {nan, inf, -inf}) {
+    ASSERT_EQ(c->turn_neck(20, false), 1);
+    EXPECT_EQ(c->turn_neck(v, false), 0) << v;
+    EXPECT_EQ(c->neck_cmd.cycle, -35) << v;
+  }
+}
+
 TEST_F(Commands_Test, AttentionNeedsAnotherTeammate) {
   c->inf.sense.focus_target = 4;
   for (int unum : {4, 0, 12, -1}) EXPECT_EQ(c->attention_to(unum), 3) << unum;
