@@ -1,51 +1,18 @@
 // Command primitives: formats, return codes, one record per kind and cycle,
 // replacement within a cycle, refusals while play is stopped, argument checks
 // and the kick-effect ring.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <string>
 
 #include "frame/core.h"
 #include "support/core_fixture.h"
+#include "support/udp_sink.h"
 
 namespace {
 
 using script::Core_Fixture;
-
-// A UDP socket on loopback standing in for the server; the core's
-// connection is pointed at it.
-class Udp_Sink {
- public:
-  Udp_Sink() {
-    fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = inet_addr("127.0.0.1");
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-  }
-  ~Udp_Sink() { ::close(fd_); }
-  int port() const { return port_; }
-  // The next datagram, raw; empty when none arrives in time.
-  std::string receive(int timeout_ms = 1000) {
-    pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, timeout_ms) != 1) return "";
-    char buffer[9000];
-    ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-    return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : "";
-  }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
 
 class Commands_Test : public Core_Fixture {
  protected:
@@ -60,12 +27,10 @@ class Commands_Test : public Core_Fixture {
     c->map->me = &c->map->teammates[2];
   }
   void connect() {
-    std::snprintf(net->host, sizeof net->host, "127.0.0.1");
-    net->port = sink.port();
-    net->init_connection();
+    sink.connect_agent();
     ASSERT_GE(net->socket, 0);
   }
-  Udp_Sink sink;
+  script::Udp_Sink sink;
 };
 
 TEST_F(Commands_Test, QueuedCommandsFormTheirTexts) {

@@ -1,9 +1,6 @@
 // The run loop's timing rules, driven tick by tick with the agent clock and
 // real server messages, without signals.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
@@ -13,6 +10,7 @@
 #include "frame/core.h"
 #include "support/core_fixture.h"
 #include "support/script_server.h"
+#include "support/udp_sink.h"
 
 namespace {
 
@@ -127,25 +125,10 @@ TEST_F(Run_Loop_Test, WatchdogEndsASilentGameAfter101Ticks) {
 }
 
 TEST_F(Run_Loop_Test, NarrowViewOnSightWhenTheNeckManagerAsks) {
-  // A receiving socket standing in for the server.
-  int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = inet_addr("127.0.0.1");
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  std::snprintf(net->host, sizeof net->host, "127.0.0.1");
-  net->port = ntohs(a.sin_port);
-  net->init_connection();
+  script::Udp_Sink sink;
+  sink.connect_agent();
   ASSERT_GE(net->socket, 0);
-  auto received = [&]() -> std::string {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 100) != 1) return "";
-    char buffer[256];
-    ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-    return std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0);
-  };
+  auto received = [&] { return sink.receive(100); };
 
   c->inf.sense.view_width = NORMAL;
   c->inf.sense.view_quality = HIGH;
@@ -165,7 +148,32 @@ TEST_F(Run_Loop_Test, NarrowViewOnSightWhenTheNeckManagerAsks) {
   EXPECT_EQ(c->inf.sense.view_width, NARROW);
   see(0);  // already narrow
   EXPECT_EQ(received(), "");
-  ::close(fd);
+}
+
+// The due tick's work: the world update takes the snapshot of everything
+// parsed before the tick, then the decision runs on it and its commands go
+// out.
+TEST_F(Run_Loop_Test, DueCycleUpdatesTheWorldThenDecidesAndSends) {
+  script::Udp_Sink sink;
+  sink.connect_agent();
+  ASSERT_GE(net->socket, 0);
+  c->map->me = &c->map->teammates[2];
+  message("(init l 2 before_kick_off)");
+  c->inf = c->parsed_inf;
+  timer_tick(c);
+  for (int i = 0; i < 3; ++i) sense(0);
+  see(0);
+  ASSERT_GE(tick_until_decision(), 0);
+  EXPECT_NE(c->inf.message_type, MSG_SEE);
+
+  run_cycle(c);
+  // The snapshot holds the sight parsed last, stamped with this cycle.
+  EXPECT_EQ(c->inf.message_type, MSG_SEE);
+  EXPECT_EQ(c->inf.see.stamp, c->local_cycle);
+  EXPECT_EQ(c->inf.uniform, 2);
+  // The decision sent this cycle's commands (before kick-off at least the
+  // move to the home position).
+  EXPECT_NE(sink.receive(), "");
 }
 
 // Datagrams waiting on the socket are drained in one go, in order.
