@@ -336,6 +336,16 @@ TEST_F(Intercept_Test, BackwardPlanHasNegativePowerAndNoTurn) {
   EXPECT_EQ(other.dash_power, 0);
   EXPECT_EQ(other.turn_angle, 360);
 
+  // The backward dash stays within the server's power range, also when
+  // that range is narrower backward than forward.
+  core->minpower = -50;
+  Ball_Intercept_Info narrow;
+  ASSERT_TRUE(w->get_close_ball_interception_info(TPoint(0, 0), TPoint(-2.5f, 0), TPoint(0, 0), TPoint(0, 0), 0, narrow,
+                                                  false));
+  EXPECT_EQ(narrow.turn_angle, 360);
+  EXPECT_NEAR(narrow.dash_power, -50, 1e-4);
+  core->minpower = -100;
+
   // Without a known ball position there is no close-ball plan.
   w->ball.pos_chance = 0.2f;
   EXPECT_FALSE(w->get_close_ball_interception_info(TPoint(0, 0), TPoint(-2.5f, 0), TPoint(0, 0), TPoint(0, 0), 0, info,

@@ -112,6 +112,21 @@ float planner_power(float distance) {
 
 void planned_dash(Command& cmd, float power) { cmd.dash(clamp_power(power)); }
 
+// A close-ball plan that dashes without turning first: the ball is reached
+// after cycles, where it will be then. In test mode (another player) there
+// is no command to keep.
+void write_dash_plan(Ball_Intercept_Info& info, float power, int cycles, TPoint b, TPoint w, bool test) {
+  info.close_ball = true;
+  info.mode = 0;
+  info.dash_power = test ? 0 : clamp_power(power);
+  info.turn_angle = 360;
+  info.time = core->local_cycle;
+  info.found = true;
+  info.kind = 4;
+  info.cycles = (float)cycles;
+  info.point = b + w * travel_factor(core->ball_decay, (float)cycles);
+}
+
 // The answer of a cache query that has no slot for the asked number.
 Ball_Intercept_Info unreachable_estimate() {
   Ball_Intercept_Info info;
@@ -378,16 +393,8 @@ bool TWorld_Model::get_close_ball_interception_info(TPoint p, TPoint b, TPoint v
       return true;
     }
     core->rlog(168, "backward: cycles", r2);
-    info.close_ball = true;
-    info.mode = 0;
     // The plan dashed toward the opposite direction: sent as a backward dash.
-    info.dash_power = test ? 0 : -c.power;
-    info.turn_angle = 360;
-    info.time = core->local_cycle;
-    info.found = true;
-    info.kind = 4;
-    info.cycles = (float)r2;
-    info.point = b + w * travel_factor(core->ball_decay, (float)r2);
+    write_dash_plan(info, -c.power, r2, b, w, test);
     return true;
   }
 
@@ -410,15 +417,7 @@ bool TWorld_Model::get_close_ball_interception_info(TPoint p, TPoint b, TPoint v
   }
 
   core->rlog(168, "only dash (5) selected");
-  info.close_ball = true;
-  info.mode = 0;
-  info.dash_power = test ? 0 : c.power;
-  info.turn_angle = 360;
-  info.time = core->local_cycle;
-  info.found = true;
-  info.kind = 4;
-  info.cycles = (float)r;
-  info.point = b + w * travel_factor(core->ball_decay, (float)r);
+  write_dash_plan(info, c.power, r, b, w, test);
   return true;
 }
 
