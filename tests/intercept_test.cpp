@@ -372,6 +372,62 @@ TEST_F(Intercept_Test, TurnThenDash) {
   EXPECT_FALSE(none.found);
 }
 
+TEST_F(Intercept_Test, TwoCycleDashGivesWayToATurnWithTheBallFarToTheSide) {
+  // Dashing along the body reaches both balls in two cycles, with the ball
+  // next cycle 0.906 m and 1.0 m to the side of my drift. Between 0.75 and
+  // 0.965 a turn-dash plan of at most three cycles is preferred: here the
+  // turn toward where the ball will be after the turning cycle,
+  // atan2(0.906, 1.1) = 39.48 degrees, then one dash. Beyond 0.965 the dash
+  // plan stays, although a turn-dash plan exists as well.
+  Ball_Intercept_Info turned;
+  turned.dash_power = 42;
+  ASSERT_TRUE(w->get_close_ball_interception_info(TPoint(0, 0), TPoint(1.1f, 1.1f), TPoint(0, 0), TPoint(0, -0.1f), 0,
+                                                  turned, false));
+  EXPECT_NEAR(turned.turn_angle, 39.48f, 0.01f);
+  EXPECT_EQ(turned.cycles, 2);
+  EXPECT_EQ(turned.mode, 0);
+  EXPECT_TRUE(turned.close_ball);
+  EXPECT_EQ(turned.kind, 4);
+  EXPECT_EQ(turned.dash_power, 42);  // the turn-dash plan sets no dash power
+
+  Ball_Intercept_Info dashing;
+  ASSERT_TRUE(w->get_close_ball_interception_info(TPoint(0, 0), TPoint(1.1f, 1.0f), TPoint(0, 0), TPoint(0, 0), 0,
+                                                  dashing, false));
+  EXPECT_EQ(dashing.turn_angle, 360);
+  EXPECT_EQ(dashing.cycles, 2);
+  EXPECT_NEAR(dashing.dash_power, 100, 1e-4);
+  Ball_Intercept_Info turn_plan;
+  EXPECT_EQ(w->turn_dash_intercept(3, TPoint(0, 0), TPoint(1.1f, 1.0f), TPoint(0, 0), TPoint(0, 0), 0, turn_plan, false),
+            1);
+}
+
+TEST_F(Intercept_Test, DashPlannersInTestModeOnlyCountCycles) {
+  // The same plans as for me, counted for another player: the along-body,
+  // the crossing (approach steps, then the line run) and the one-step
+  // crossing plan. The command is never touched.
+  struct Row {
+    TPoint b, w;
+    int cycles;
+  };
+  const Row rows[] = {
+      {TPoint(4, 0), TPoint(-0.3f, 0), 3},
+      {TPoint(4, 2), TPoint(0, -0.5f), 4},
+      {TPoint(1.5f, 1.5f), TPoint(0, -0.5f), 2},
+  };
+  for (const Row& r : rows) {
+    Command mine;
+    EXPECT_EQ(w->only_dash_intercept(5, TPoint(0, 0), r.b, TPoint(0, 0), r.w, 0, mine, false, false), r.cycles);
+    EXPECT_EQ(mine.type, 1);
+    Command untouched;
+    untouched.power = 7;
+    EXPECT_EQ(w->only_dash_intercept(5, TPoint(0, 0), r.b, TPoint(0, 0), r.w, 0, untouched, true, false), r.cycles)
+        << r.b.x << " " << r.b.y;
+    EXPECT_EQ(untouched.power, 7);
+    EXPECT_EQ(untouched.time, -35);
+    EXPECT_EQ(untouched.type, 0);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Estimates
 
