@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -39,11 +40,13 @@ bool scan_int(const char* text, int* value) {
   return true;
 }
 
-// A floating-point number at the start of text (as "%f" reads it).
+// A floating-point number at the start of text (as "%f" reads it). False
+// when there is none or it is not finite: "nan", "inf" or a number beyond
+// the float range would reach every computation that uses the field.
 bool scan_float(const char* text, float* value) {
   char* end = nullptr;
   float v = std::strtof(text, &end);
-  if (end == text) return false;
+  if (end == text || !std::isfinite(v)) return false;
   *value = v;
   return true;
 }

@@ -419,6 +419,12 @@ TEST_F(Config, EachValueType) {
       {"player_size 3\n", false, [](TConfig& t) { EXPECT_FLOAT_EQ(t.player_size, 3); }},
       {"player_size big\n", true, [](TConfig& t) { EXPECT_FLOAT_EQ(t.player_size, 0.3f); }},
       {"player_size\n", true, [](TConfig& t) { EXPECT_FLOAT_EQ(t.player_size, 0.3f); }},
+      // a value that is not a finite number never reaches the field
+      {"player_size nan\n", true, [](TConfig& t) { EXPECT_FLOAT_EQ(t.player_size, 0.3f); }},
+      {"ball_decay inf\n", true, [](TConfig& t) { EXPECT_FLOAT_EQ(t.ball_decay, 0.94f); }},
+      {"ball_decay -infinity\n", true, [](TConfig& t) { EXPECT_FLOAT_EQ(t.ball_decay, 0.94f); }},
+      {"stamina_max 1e50\n", true, [](TConfig& t) { EXPECT_FLOAT_EQ(t.stamina_max, 4000); }},
+      {"stamina_max 1e30\n", false, [](TConfig& t) { EXPECT_FLOAT_EQ(t.stamina_max, 1e30f); }},
       // text: one word, cut to the field's width
       {"team_name Red Team\n", false, [](TConfig& t) { EXPECT_STREQ(t.team_name, "Red"); }},
       {"team_name\n", true, [](TConfig& t) { EXPECT_STREQ(t.team_name, "ZarvoVostrim2001"); }},
