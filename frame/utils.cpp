@@ -78,6 +78,8 @@ float ASin(float x) {
 
 float calc_cycles(float first, float ratio, float dist) {
   if (ratio < 0 || first <= 0) return -1;
+  // Without decay every step covers first: the log form would give 0 / 0.
+  if (ratio == 1) return dist / first;
   float arg = 1 + (ratio - 1) * dist / first;
   if (arg <= 0) return -1;
   return std::log(arg) / std::log(ratio);

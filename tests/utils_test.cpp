@@ -138,6 +138,8 @@ TEST(CalcCycles, GeometricSeries) {
       {1, -0.1f, 1, -1},    // negative ratio
       {2, 0.9f, 0, 0},
       {1, 2, 3, 2},         // growing series: 1 + 2
+      {2, 1, 5, 2.5f},      // no decay: dist / first, not 0 / 0
+      {2, 1, 0, 0},
   };
   for (const Case& c : cases) {
     EXPECT_NEAR(calc_cycles(c.first, c.ratio, c.dist), c.expected, 1e-5) << c.first << " " << c.ratio << " " << c.dist;
