@@ -115,15 +115,20 @@ bool equation(double a1, double b1, double c1, double a2, double b2, double c2, 
     *y = c2 / b2;
     y_set = true;
   }
-  if (x_set && y_set) return true;
   if (!x_set && !y_set) {
     double k = a2 / a1;
     *y = (c2 - k * c1) / (b2 - k * b1);
     *x = (c1 - b1 * *y) / a1;
-  } else if (y_set) {
+  } else if (!x_set) {
     *x = a1 == 0 ? (c2 - b2 * *y) / a2 : (c1 - b1 * *y) / a1;
-  } else {
+  } else if (!y_set) {
     *y = b1 == 0 ? (c2 - a2 * *x) / b2 : (c1 - a1 * *x) / b1;
+  }
+  // Parallel or degenerate equations divide by zero on the way: no solution.
+  if (!std::isfinite(*x) || !std::isfinite(*y)) {
+    *x = not_found;
+    *y = not_found;
+    return false;
   }
   return true;
 }

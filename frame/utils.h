@@ -37,8 +37,9 @@ float calc_cycles(float first, float ratio, float dist);
 // Seeds random() from the microseconds of the time of day; returns the seed.
 int randomize();
 
-// Solves a1 x + b1 y = c1, a2 x + b2 y = c2. x and y are 3.4028235e38 when
-// not found; false when the system has no unique solution by this method.
+// Solves a1 x + b1 y = c1, a2 x + b2 y = c2. False, with x and y both
+// 3.4028235e38, when both a or both b are 0, or when the equations are
+// parallel or degenerate (the elimination would divide by zero).
 bool equation(double a1, double b1, double c1, double a2, double b2, double c2, double* x, double* y);
 
 // a with b subtracted for as long as a is not below b. NaN when that never

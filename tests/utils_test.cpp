@@ -169,6 +169,13 @@ TEST(Equation, EveryBranch) {
       {1, 0, 2, 0, 1, 3, true, 2, 3},   // both directly
       {0, 1, 1, 0, 2, 2, false, nf, nf},
       {1, 0, 1, 2, 0, 2, false, nf, nf},
+      {1, 1, 3, 2, 0, 4, true, 2, 1},   // x from the second line
+      {1, 1, 3, 0, 2, 2, true, 2, 1},   // y from the second line
+      // Parallel or degenerate: no solution rather than infinities or NaN.
+      {1, 1, 1, 2, 2, 3, false, nf, nf},
+      {1, 1, 1, 2, 2, 2, false, nf, nf},
+      {0, 0, 1, 1, 1, 2, false, nf, nf},
+      {1, 1, 1, 0, 0, 2, false, nf, nf},
   };
   for (const Case& c : cases) {
     double x = 0, y = 0;
