@@ -10,8 +10,7 @@
 #include "frame/parser.h"
 #include "frame/startup.h"
 #include "frame/transfer.h"
-#include "skills/est_pass.h"
-#include "skills/shoot.h"
+#include "skills/objects.h"
 
 int main(int argc, char** argv) {
   net = new TTransfer;
@@ -28,8 +27,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   core->init();
 
-  core->with_ball[0] = new TEstimated_Pass;
-  core->with_ball[1] = new TShoot;
+  create_with_ball_assessors(core);
 
   std::printf("playing...\n");
   std::fflush(stdout);
@@ -40,9 +38,6 @@ int main(int argc, char** argv) {
   core->rlog(55, "SERVER DIED", false);
   core->rlog(20, "With ball assessor 0 decency:", core->with_ball[0]->decency());
   core->rlog(20, "With ball assessor 1 decency:", core->with_ball[1]->decency());
-  core->rlog(1, "Server died!", true);
-  core->rlog(1, "Shutting down the agent...", true);
-  core->save_log = false;
-  core->bye();
+  shut_down(core);
   return 0;
 }

@@ -12,8 +12,6 @@
 #include "frame/parser.h"
 #include "frame/startup.h"
 #include "frame/transfer.h"
-#include "skills/est_pass.h"
-#include "skills/shoot.h"
 
 int main(int argc, char** argv) {
   net = new TTransfer;
@@ -37,17 +35,13 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   core->init();
 
-  core->with_ball[0] = new TEstimated_Pass;
-  core->with_ball[1] = new TShoot;
+  create_with_ball_assessors(core);
 
   std::printf("playing...\n");
   std::fflush(stdout);
 
   while (core->alive) sigsuspend(&wait_mask);
 
-  core->rlog(1, "Server died!", true);
-  core->rlog(1, "Shutting down the agent...", true);
-  core->save_log = false;
-  core->bye();
+  shut_down(core);
   return 0;
 }

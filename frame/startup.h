@@ -11,4 +11,12 @@ class TCore;
 // players and ball with the configured team name, and the clearing planner.
 void create_world_objects(TCore* c);
 
+// Creates the two with-ball assessors: the pass estimator as number 0, the
+// shoot assessor as number 1.
+void create_with_ball_assessors(TCore* c);
+
+// The end of the program once the server has fallen silent: the life-cycle
+// log lines, logging off, "(bye)" and the socket closed.
+void shut_down(TCore* c);
+
 #endif

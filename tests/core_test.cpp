@@ -13,13 +13,28 @@
 #include "frame/core.h"
 #include "frame/startup.h"
 #include "skills/clear.h"
+#include "skills/est_pass.h"
+#include "skills/shoot.h"
 #include "support/agent_process.h"
 #include "support/core_fixture.h"
 #include "support/script_server.h"
+#include "support/udp_sink.h"
 
 namespace {
 
 using script::Core_Fixture;
+
+// Reads a configuration file of the given lines through the core, as the
+// entry point does with "-file"; the loader's console lines are swallowed.
+void read_config_file(TCore* c, const std::string& lines) {
+  script::Temp_Dir dir;
+  std::vector<std::string> args = {"agent", "-file", dir.write("test.conf", lines)};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  testing::internal::CaptureStdout();
+  c->get_config(static_cast<int>(argv.size()), argv.data());
+  testing::internal::GetCapturedStdout();
+}
 
 TEST_F(Core_Fixture, ConstructionSetsTheInitialValues) {
   EXPECT_TRUE(c->alive);
@@ -88,17 +103,29 @@ TEST_F(Core_Fixture, WorldObjectsTakeTheConfiguredValues) {
   EXPECT_EQ(c->with_ball[0], nullptr);
 }
 
+TEST_F(Core_Fixture, AssessorsAndShutdown) {
+  create_with_ball_assessors(c);
+  // Deleted as what they are (the assessor base has no virtual destructor).
+  std::unique_ptr<TEstimated_Pass> pass(dynamic_cast<TEstimated_Pass*>(c->with_ball[0]));
+  std::unique_ptr<TShoot> shot(dynamic_cast<TShoot*>(c->with_ball[1]));
+  EXPECT_NE(pass, nullptr);
+  EXPECT_NE(shot, nullptr);
+
+  script::Udp_Sink sink;
+  sink.connect_agent();
+  ASSERT_GE(net->socket, 0);
+  c->save_log = true;
+  shut_down(c);
+  EXPECT_EQ(sink.receive(), std::string("(bye)") + '\0');
+  EXPECT_EQ(net->socket, -1);
+  EXPECT_FALSE(c->save_log);
+  EXPECT_TRUE(logged("log 1: Shutting down the agent..."));
+}
+
 TEST_F(Core_Fixture, ReadingTheConfigurationRecomputesTheDerivedValues) {
-  script::Temp_Dir dir;
-  std::string path = dir.write("test.conf",
-                               "simulator_step 150\nstamina_max 8000\nquantize_step 0.2\n"
-                               "effort_dec_thr 0.25\nvostrim_config_file\n");
-  std::vector<std::string> args = {"agent", "-file", path};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  testing::internal::CaptureStdout();
-  c->get_config(static_cast<int>(argv.size()), argv.data());
-  testing::internal::GetCapturedStdout();
+  read_config_file(c,
+                   "simulator_step 150\nstamina_max 8000\nquantize_step 0.2\n"
+                   "effort_dec_thr 0.25\nvostrim_config_file\n");
 
   EXPECT_EQ(c->timer_period, 30);
   EXPECT_FLOAT_EQ(c->effort_dec_stamina, 2000);
@@ -155,14 +182,7 @@ TEST_F(Core_Fixture, SyncStringNeedsItsQuoteAndNothingMore) {
 }
 
 TEST_F(Core_Fixture, FullStateFlagsCannotBeSwitchedOn) {
-  script::Temp_Dir dir;
-  std::string path = dir.write("test.conf", "fullstate_l on\nfullstate_r on\nvostrim_config_file\n");
-  std::vector<std::string> args = {"agent", "-file", path};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  testing::internal::CaptureStdout();
-  c->get_config(static_cast<int>(argv.size()), argv.data());
-  testing::internal::GetCapturedStdout();
+  read_config_file(c, "fullstate_l on\nfullstate_r on\nvostrim_config_file\n");
   for (int side : {int('l'), int('r'), 0}) {
     c->inf.side = side;
     EXPECT_FALSE(c->have_fullstate());
