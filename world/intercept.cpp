@@ -127,12 +127,22 @@ void write_dash_plan(Ball_Intercept_Info& info, float power, int cycles, TPoint 
   info.point = b + w * travel_factor(core->ball_decay, (float)cycles);
 }
 
+// The starting values of a long-range estimate, which stand when no way to
+// the ball is found: made now, unreachable, nothing found.
+void mark_unreachable(Ball_Intercept_Info& info) {
+  info.cycles = kUnreachable;
+  info.time = core->local_cycle;
+  info.dash_power = core->player_speed_max;
+  info.found = false;
+  info.kind = 0;
+  info.close_ball = false;
+  info.mode = 3;
+}
+
 // The answer of a cache query that has no slot for the asked number.
 Ball_Intercept_Info unreachable_estimate() {
   Ball_Intercept_Info info;
-  info.time = core->local_cycle;
-  info.dash_power = core->player_speed_max;
-  info.cycles = kUnreachable;
+  mark_unreachable(info);
   return info;
 }
 
@@ -543,13 +553,7 @@ void TWorld_Model::get_interception_info(TPoint pos, TPoint ball_pos, TPoint vel
   const int now = core->local_cycle;
   if (!usable(pos) || !usable(ball_pos) || !usable(vel) || !usable(ball_vel) || !std::isfinite(body_dir)) {
     // Nothing can be predicted from such values: no way to the ball.
-    out.time = now;
-    out.cycles = kUnreachable;
-    out.dash_power = core->player_speed_max;
-    out.found = false;
-    out.kind = 0;
-    out.close_ball = false;
-    out.mode = 3;
+    mark_unreachable(out);
     return;
   }
 
@@ -576,13 +580,7 @@ void TWorld_Model::get_interception_info(TPoint pos, TPoint ball_pos, TPoint vel
     if (get_close_ball_interception_info(pos, ball_pos, vel, ball_vel, body_dir, out, other)) return;
   }
 
-  out.cycles = kUnreachable;
-  out.time = now;
-  out.dash_power = core->player_speed_max;
-  out.found = false;
-  out.kind = 0;
-  out.close_ball = false;
-  out.mode = 3;
+  mark_unreachable(out);
 
   const float s = length_of(ball_vel);
   const float beta = std::atan2(ball_vel.y, ball_vel.x);
