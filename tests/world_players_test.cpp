@@ -132,6 +132,32 @@ TEST_F(Players_Test, ExtraPlayersAreDropped) {
   EXPECT_NEAR(map->unknowns[20].pos.x, 30, 1e-3);
 }
 
+// A sight that names me (our team, my number; the server never sends that)
+// leaves my own record alone, with or without change data; the other
+// players of the sight are still taken.
+TEST_F(Players_Test, SightNamingMeLeavesMyRecord) {
+  TPlayer& m = *map->me;
+  m.vel = TPoint(0.1f, 0.2f);
+  m.vel_time = 9;
+  m.pos_time = 9;
+  m.time = 9;
+  const TPlayer before = m;
+  See_Info& see = sight(10);
+  see_player(see, me_pose, "Ours", kMe, TPoint(20, 20));
+  see_moving(see, "Ours", kMe, TPoint(-20, 5), TPoint(0.5f, 0.5f));
+  see_player(see, me_pose, "Ours", 2, TPoint(6, 0));
+  track();
+  EXPECT_EQ(m.pos, before.pos);
+  EXPECT_FLOAT_EQ(m.pos_chance, before.pos_chance);
+  EXPECT_EQ(m.pos_time, before.pos_time);
+  EXPECT_EQ(m.time, before.time);
+  EXPECT_EQ(m.vel, before.vel);
+  EXPECT_EQ(m.vel_time, before.vel_time);
+  EXPECT_EQ(m.theta_known, before.theta_known);
+  EXPECT_NEAR(map->teammates[2].pos.x, 6, 1e-3);
+  EXPECT_FLOAT_EQ(map->teammates[2].pos_chance, 1.0f);
+}
+
 // A teammate seen pointing in cycle 100 and not in 101 is moved 1 m along
 // its body; in 102 the mark is cleared.
 TEST_F(Players_Test, Pointing) {

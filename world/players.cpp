@@ -29,7 +29,7 @@ bool is_our_team(const Player_Info& seen) { return std::strcmp(seen.team, core->
 }  // namespace
 
 // The record a seen player goes to; null when its slots are full (the extra
-// ones are dropped).
+// ones are dropped) or when the sight names me.
 TPlayer* TWorld_Model::seen_player_slot(const Player_Info& seen) {
   if (seen.team[0] == 0) {
     // The last unknown slot stays free for the filler record.
@@ -45,7 +45,10 @@ TPlayer* TWorld_Model::seen_player_slot(const Player_Info& seen) {
     return p;
   }
   if (seen.uniform < 1 || seen.uniform > 11) return nullptr;
-  return ours ? &teammates[seen.uniform] : &opponents[seen.uniform];
+  TPlayer* p = ours ? &teammates[seen.uniform] : &opponents[seen.uniform];
+  // The server never shows me to myself: a sight that names me is not
+  // allowed to move my own record.
+  return p == me ? nullptr : p;
 }
 
 void TWorld_Model::set_other_players_with_see() {
@@ -106,6 +109,8 @@ void TWorld_Model::update_players_vel_with_see() {
     const Player_Info& seen = see.players[i];
     if (seen.team[0] == 0 || !seen.uniform_known || !seen.dist_chg_known) continue;
     if (seen.uniform < 1 || seen.uniform > 11) continue;
+    TPlayer& p = is_our_team(seen) ? teammates[seen.uniform] : opponents[seen.uniform];
+    if (&p == me) continue;
     float d = seen.dist;
     if (d < 0.001f) continue;
     TPoint u = polar(1, seen.dir);
@@ -116,7 +121,6 @@ void TWorld_Model::update_players_vel_with_see() {
     TPoint v(r.x * std::cos(a) - r.y * std::sin(a), r.x * std::sin(a) + r.y * std::cos(a));
     v += me->vel;
     if (length(v) > core->player_speed_max) v.normalize(core->player_speed_max);
-    TPlayer& p = is_our_team(seen) ? teammates[seen.uniform] : opponents[seen.uniform];
     p.vel = v;
     p.vel_time = c;
     p.vel_chance = 1.0f;
