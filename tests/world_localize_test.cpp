@@ -404,4 +404,35 @@ INSTANTIATE_TEST_SUITE_P(
                       // Three cycles without an update: 0.5, then 0.2, then 0.08.
                       Reckon_Row{"three cycles", -35 - 100, 0, 0, 1, 3, TPoint(1.78f, 1), 0}));
 
+// A position cycle far from the server cycle (a garbled time in a message)
+// is caught up at once: the velocity has long decayed to nothing, the
+// position has moved by its whole geometric sum, and both cycles are set.
+TEST_F(Localize_Test, FarOffCycleIsCaughtUp) {
+  struct {
+    int pos_time, vel_time, T;
+  } rows[] = {{-1000000000, -1000000000, 1000000000},
+              {0, 0, 1000000000},
+              // My velocity's cycle ahead of my position's (reported as an error).
+              {-1000000000, 1000000000, 1000000000}};
+  for (const auto& row : rows) {
+    start_cycle(100, row.T, 0, 0, 0);
+    core->inf.sense = core->parsed_inf.sense;
+    TPlayer& m = *map->me;
+    m.pos = TPoint(1, 1);
+    m.vel = TPoint(0.5f, 0);
+    m.pos_time = row.pos_time;
+    m.vel_time = row.vel_time;
+    m.vel_chance = 1;
+    m.pos_chance = 1;
+    core->last_body_cmd.cycle = -35;
+    map->set_my_position_with_estimate();
+    // 0.5 + 0.2 + 0.08 + ... = 0.5 / 0.6 over the skipped cycles.
+    EXPECT_NEAR(m.pos.x, 1 + 0.5f / 0.6f, 1e-4) << row.pos_time << " " << row.vel_time;
+    EXPECT_FLOAT_EQ(m.pos.y, 1);
+    EXPECT_EQ(m.pos_time, row.T);
+    EXPECT_EQ(m.vel, TPoint());
+    EXPECT_GE(m.vel_time, row.T - 1);
+  }
+}
+
 }  // namespace

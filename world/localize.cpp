@@ -2,6 +2,8 @@
 // line, the position from the nearest seen flag, and dead reckoning between
 // sights.
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
 
 #include "frame/core.h"
@@ -13,6 +15,9 @@ namespace {
 
 const float kPi = 3.14159265358979f;
 const float kDegToRad = kPi / 180.0f;
+
+// No component of v is a normal float: moving by it changes nothing.
+bool vanished(const TPoint& v) { return std::fabs(v.x) < FLT_MIN && std::fabs(v.y) < FLT_MIN; }
 
 }  // namespace
 
@@ -298,11 +303,27 @@ void TWorld_Model::set_my_position_with_estimate() {
   int c = core->local_cycle;
   TPlayer& m = *me;
   if (m.pos_time < m.vel_time) core->rerror("my velocity cycle is bigger than my position cycle!");
+  // Once the velocity has decayed below the smallest normal float it moves
+  // nothing any more, and the remaining steps only count cycles: they are
+  // skipped, so that a far-off cycle from a garbled time does not run these
+  // loops for billions of steps.
   while (m.vel_time < m.pos_time) {
+    if (vanished(m.vel)) {
+      m.vel = TPoint();
+      m.vel_time = m.pos_time;
+      break;
+    }
     m.vel *= core->player_decay;
     m.vel_time++;
   }
   while (m.pos_time < T - 1) {
+    if (vanished(m.vel)) {
+      m.vel = TPoint();
+      long long vel_time = static_cast<long long>(m.vel_time) + (T - 1) - m.pos_time;
+      m.vel_time = vel_time > INT_MAX ? INT_MAX : static_cast<int>(vel_time);
+      m.pos_time = T - 1;
+      break;
+    }
     m.pos += m.vel;
     m.pos_time++;
     m.vel *= core->player_decay;
