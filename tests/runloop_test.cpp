@@ -128,6 +128,7 @@ TEST_F(Run_Loop_Test, NarrowViewOnSightWhenTheNeckManagerAsks) {
   script::Udp_Sink sink;
   sink.connect_agent();
   ASSERT_GE(net->socket, 0);
+  // Short waits where nothing may come.
   auto received = [&] { return sink.receive(100); };
 
   c->inf.sense.view_width = NORMAL;
@@ -144,7 +145,7 @@ TEST_F(Run_Loop_Test, NarrowViewOnSightWhenTheNeckManagerAsks) {
 
   c->inf.see.stamp = 5;
   see(0);
-  EXPECT_EQ(received(), std::string("(change_view narrow high)") + '\0');
+  EXPECT_EQ(sink.receive(), std::string("(change_view narrow high)") + '\0');
   EXPECT_EQ(c->inf.sense.view_width, NARROW);
   see(0);  // already narrow
   EXPECT_EQ(received(), "");
