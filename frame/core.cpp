@@ -103,6 +103,8 @@ int TCore::my_focus() const { return inf.sense.focus_target; }
 // A log line longer than the buffer is cut; that is intended.
 #pragma GCC diagnostic ignored "-Wformat-truncation"
 
+// The hooks discard their text unless a watcher is installed, so the
+// overloads skip the formatting work when nobody would see the result.
 namespace {
 const int LOG_LINE_SIZE = 1024;
 }
@@ -122,6 +124,7 @@ void TCore::rlog(int level, const char* text, const char* value) const {
 }
 
 void TCore::rlog(int level, const char* text, const char* value, bool flag) const {
+  if (log_observer == nullptr) return;  // the text would be discarded
   char line[LOG_LINE_SIZE];
   std::snprintf(line, sizeof line, "%s %s", text, value);
   rlog(level, line, flag);
@@ -130,6 +133,7 @@ void TCore::rlog(int level, const char* text, const char* value, bool flag) cons
 void TCore::rlog(int level, const char* text, int value) const { rlog(level, text, value, false); }
 
 void TCore::rlog(int level, const char* text, int value, bool flag) const {
+  if (log_observer == nullptr) return;  // the text would be discarded
   char line[LOG_LINE_SIZE];
   std::snprintf(line, sizeof line, "%s %d", text, value);
   rlog(level, line, flag);
@@ -138,36 +142,42 @@ void TCore::rlog(int level, const char* text, int value, bool flag) const {
 void TCore::rlog(int level, const char* text, long value) const { rlog(level, text, value, false); }
 
 void TCore::rlog(int level, const char* text, long value, bool flag) const {
+  if (log_observer == nullptr) return;  // the text would be discarded
   char line[LOG_LINE_SIZE];
   std::snprintf(line, sizeof line, "%s %d", text, static_cast<int>(value));
   rlog(level, line, flag);
 }
 
 void TCore::rlog(int level, const char* text, float value) const {
+  if (log_observer == nullptr) return;  // the text would be discarded
   char line[LOG_LINE_SIZE];
   std::snprintf(line, sizeof line, "%s %.4f", text, value);
   rlog(level, line, false);
 }
 
 void TCore::rlog(int level, const char* text, float value, bool flag) const {
+  if (log_observer == nullptr) return;  // the text would be discarded
   char line[LOG_LINE_SIZE];
   std::snprintf(line, sizeof line, "%s %2.2f", text, value);
   rlog(level, line, flag);
 }
 
 void TCore::rlog(int level, const char* text, double value) const {
+  if (log_observer == nullptr) return;  // the text would be discarded
   char line[LOG_LINE_SIZE];
   std::snprintf(line, sizeof line, "%s %2.2f", text, value);
   rlog(level, line, false);
 }
 
 void TCore::rlog(int level, const char* text, TPoint value) const {
+  if (log_observer == nullptr) return;  // the text would be discarded
   char line[LOG_LINE_SIZE];
   std::snprintf(line, sizeof line, "%s [ (%.4f) , (%.4f) ]", text, value.x, value.y);
   rlog(level, line, false);
 }
 
 void TCore::rlog(int level, const char* text, TLine value) const {
+  if (log_observer == nullptr) return;  // the text would be discarded
   char line[LOG_LINE_SIZE];
   std::snprintf(line, sizeof line, "%s (%.4f) * X + (%.4f) * Y + (%2.2f) = 0", text, value.a, value.b,
                 value.c);
@@ -179,6 +189,7 @@ void TCore::rerror(const char* text) const { rerror(text, false); }
 void TCore::rerror(const char* text, int value) const { rerror(text, value, false); }
 
 void TCore::rerror(const char* text, int value, bool flag) const {
+  if (log_observer == nullptr) return;  // the text would be discarded
   char line[LOG_LINE_SIZE];
   std::snprintf(line, sizeof line, "%s %d", text, value);
   rerror(line, flag);
@@ -187,6 +198,7 @@ void TCore::rerror(const char* text, int value, bool flag) const {
 void TCore::rerror(const char* text, float value) const { rerror(text, value, false); }
 
 void TCore::rerror(const char* text, float value, bool flag) const {
+  if (log_observer == nullptr) return;  // the text would be discarded
   char line[LOG_LINE_SIZE];
   std::snprintf(line, sizeof line, "%s %1.2f", text, value);
   rerror(line, flag);
@@ -195,12 +207,14 @@ void TCore::rerror(const char* text, float value, bool flag) const {
 void TCore::rerror(const char* text, const char* value) const { rerror(text, value, false); }
 
 void TCore::rerror(const char* text, const char* value, bool flag) const {
+  if (log_observer == nullptr) return;  // the text would be discarded
   char line[LOG_LINE_SIZE];
   std::snprintf(line, sizeof line, "%s %s", text, value);
   rerror(line, flag);
 }
 
 void TCore::log_time(const char* label) const {
+  if (log_observer == nullptr) return;  // the text would be discarded
   char line[LOG_LINE_SIZE];
   std::snprintf(line, sizeof line, "TIME: %s", label);
   timeval now{};

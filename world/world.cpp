@@ -317,6 +317,7 @@ void TWorld_Model::apply_heard_message(const Message_Info& m, int sender, int c)
 }
 
 void TWorld_Model::log_players() {
+  if (TCore::log_observer == nullptr) return;  // the per-cycle dump would be discarded
   core->rlog(55, "ball pos", ball.pos);
   core->rlog(55, "ball pos chance", ball.pos_chance);
   core->rlog(55, "ball vel", ball.vel);
