@@ -11,6 +11,22 @@
 
 TTransfer* net = nullptr;
 
+namespace {
+
+bool is_loopback(struct in_addr address) { return (ntohl(address.s_addr) >> 24) == 127; }
+
+// True when a datagram from sender comes from the server. A server on this
+// machine's loopback network that listens on every address answers from the
+// loopback's own address 127.0.0.1, whichever loopback address it was reached
+// at (a host name may resolve to 127.0.1.1); only a process on this machine
+// can send from that address.
+bool from_server(const struct sockaddr_in& sender, const struct sockaddr_in& server) {
+  if (sender.sin_addr.s_addr == server.sin_addr.s_addr) return true;
+  return is_loopback(server.sin_addr) && sender.sin_addr.s_addr == htonl(INADDR_LOOPBACK);
+}
+
+}  // namespace
+
 void TTransfer::init_connection() {
   socket = -1;
 
@@ -84,8 +100,7 @@ int TTransfer::receive_message(char* buffer, int size) {
       return -1;
     }
     // Only the server may speak to us or move our command port.
-    if (sender_length < sizeof(sender) || sender.sin_family != AF_INET ||
-        sender.sin_addr.s_addr != server_addr.sin_addr.s_addr) {
+    if (sender_length < sizeof(sender) || sender.sin_family != AF_INET || !from_server(sender, server_addr)) {
       buffer[0] = '\0';
       continue;
     }

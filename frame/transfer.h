@@ -32,9 +32,10 @@ class TTransfer {
   // Reads the next non-empty datagram from the server into buffer, which must
   // have room for size + 1 bytes: at most size bytes of text and the NUL
   // appended after them. Empty datagrams and datagrams from any address other
-  // than the server's are read off the socket and dropped on the way. Returns
-  // 1 when a datagram was delivered, 0 when nothing is waiting (buffer then
-  // holds the empty text), -1 on any other error.
+  // than the server's are read off the socket and dropped on the way (a
+  // server on a loopback address may also answer from 127.0.0.1).
+  // Returns 1 when a datagram was delivered, 0 when nothing is waiting
+  // (buffer then holds the empty text), -1 on any other error.
   int receive_message(char* buffer, int size);
   // Closes the socket (socket is -1 afterwards).
   void close_connection();

@@ -7,6 +7,8 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -68,6 +70,21 @@ class Udp_Peer {
   int port_ = 0;
   bool bound_ = false;
 };
+
+// The dotted address of an interface of this machine outside the loopback
+// network; empty when there is none.
+std::string non_loopback_address() {
+  std::string found;
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return found;
+  for (ifaddrs* i = list; i != nullptr && found.empty(); i = i->ifa_next) {
+    if (i->ifa_addr == nullptr || i->ifa_addr->sa_family != AF_INET || !(i->ifa_flags & IFF_UP)) continue;
+    in_addr a = reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr;
+    if ((ntohl(a.s_addr) >> 24) != 127) found = inet_ntoa(a);
+  }
+  freeifaddrs(list);
+  return found;
+}
 
 // Waits until the agent's socket has something to read.
 void wait_readable(const TTransfer& agent) {
@@ -209,6 +226,77 @@ TEST_F(Transfer, DatagramsFromAnotherAddressAreDroppedAndDoNotRedirect) {
   wait_readable(agent);
   EXPECT_EQ(receive(&text), 0);
   EXPECT_EQ(ntohs(agent.server_addr.sin_port), answering.port()) << "a stranger never moves the command port";
+}
+
+// A server reached through a network address of this machine: a sender on
+// the loopback is a stranger there, though the loopback sender 127.0.0.1 is
+// taken for a server on a loopback address.
+TEST(TransferStranger, LoopbackSenderIsAStrangerToAServerOnANetworkAddress) {
+  const std::string network = non_loopback_address();
+  if (network.empty()) GTEST_SKIP() << "no address outside the loopback network here";
+  Udp_Peer server(network.c_str());
+  Udp_Peer answering(network.c_str());
+  Udp_Peer stranger("127.0.0.1");
+  ASSERT_TRUE(server.bound() && answering.bound() && stranger.bound());
+  TTransfer agent;
+  strcpy(agent.host, network.c_str());
+  agent.port = server.port();
+  agent.init_connection();
+  ASSERT_GE(agent.socket, 0);
+  char buffer[MAX_MESSAGE_SIZE + 1];
+
+  stranger.send_to(agent, "(hear 0 referee goal_l_1)");
+  answering.send_to(agent, "(sense_body 3)");
+  wait_readable(agent);
+  usleep(20000);
+  ASSERT_EQ(agent.receive_message(buffer, MAX_MESSAGE_SIZE), 1);
+  EXPECT_STREQ(buffer, "(sense_body 3)");
+  EXPECT_EQ(agent.receive_message(buffer, MAX_MESSAGE_SIZE), 0);
+  EXPECT_EQ(ntohs(agent.server_addr.sin_port), answering.port());
+
+  stranger.send_to(agent, "(see 4)");
+  wait_readable(agent);
+  EXPECT_EQ(agent.receive_message(buffer, MAX_MESSAGE_SIZE), 0);
+  EXPECT_EQ(ntohs(agent.server_addr.sin_port), answering.port()) << "a stranger never moves the command port";
+  agent.close_connection();
+}
+
+// A host name may resolve to 127.0.1.1 while the server, listening on every
+// address, answers from 127.0.0.1: its replies are still the server's.
+// Other loopback addresses are not.
+TEST(TransferLoopback, ServerOnThisMachineMayAnswerFromAnotherLoopbackAddress) {
+  Udp_Peer server("0.0.0.0");
+  Udp_Peer answering("0.0.0.0");
+  ASSERT_TRUE(server.bound() && answering.bound());
+  TTransfer agent;
+  strcpy(agent.host, "127.0.1.1");
+  agent.port = server.port();
+  agent.init_connection();
+  ASSERT_GE(agent.socket, 0);
+  ASSERT_EQ(agent.send_message("(init Team (version 8.05))"), 0);
+  std::string got;
+  ASSERT_TRUE(server.receive(&got));
+
+  answering.send_to(agent, "(init l 2 before_kick_off)");
+  wait_readable(agent);
+  char buffer[MAX_MESSAGE_SIZE + 1];
+  ASSERT_EQ(agent.receive_message(buffer, MAX_MESSAGE_SIZE), 1);
+  EXPECT_STREQ(buffer, "(init l 2 before_kick_off)");
+  EXPECT_EQ(ntohs(agent.server_addr.sin_port), answering.port());
+  EXPECT_STREQ(inet_ntoa(agent.server_addr.sin_addr), "127.0.1.1") << "the address stays as resolved";
+
+  Udp_Peer stranger("127.0.0.2");
+  if (stranger.bound()) {
+    stranger.send_to(agent, "(see 4)");
+    wait_readable(agent);
+    EXPECT_EQ(agent.receive_message(buffer, MAX_MESSAGE_SIZE), 0) << "other loopback senders stay strangers";
+    EXPECT_EQ(ntohs(agent.server_addr.sin_port), answering.port());
+  }
+
+  ASSERT_EQ(agent.send_message("(move -10 0)"), 0);
+  ASSERT_TRUE(answering.receive(&got));
+  EXPECT_EQ(got, std::string("(move -10 0)") + '\0');
+  agent.close_connection();
 }
 
 TEST_F(Transfer, OverLongDatagramIsCutToTheBufferAndTerminated) {
