@@ -504,6 +504,24 @@ TEST_F(Parser, SeeFreeEmptiesTheSeePart) {
   EXPECT_EQ(see.lines[0].side, 0);
 }
 
+TEST_F(Parser, SightsAreIgnoredInFullStateMode) {
+  for (int side : {'l', 'r'}) {
+    reset(side, 6, 6);
+    parse(SEE_LEFT_BOTTOM);
+    bool& mode = side == 'l' ? core->fullstate_l : core->fullstate_r;
+    mode = true;
+    core->clock_ms = 700;
+    parse(SEE_LEFT_MOVING);
+    mode = false;
+    EXPECT_EQ(parsed().message_type, MSG_OTHER) << "not taken for a sight by the I/O handler";
+    EXPECT_EQ(parsed().see.time, 9) << "the last sight stays";
+    EXPECT_EQ(parsed().see.flag_count, 14);
+    EXPECT_EQ(core->last_see_ms, 0);
+    EXPECT_FALSE(world().ball.seen_polar.is_valid(1)) << "nothing goes to the ball model";
+    EXPECT_TRUE(world().ball.seen_polar.is_valid(9));
+  }
+}
+
 TEST_F(Parser, ArraysAreNeverOverfilled) {
   reset('l');
   std::string text = "(see 1";
