@@ -370,6 +370,31 @@ TEST_F(ShippedData, LoadsBothFormationsWithSoundPosts) {
   }
 }
 
+// The team keeps its shape as the ball moves: no post steps back while the
+// ball advances, and the switch between the deep and the normal factors at
+// x = -20 moves no post by more than a couple of metres.
+TEST_F(ShippedData, AdvancingBallNeverPullsAPostBack) {
+  TLQP* f = nullptr;
+  load(f);
+  for (const char* name : {"4-3-3", "4-1-5"}) {
+    ASSERT_TRUE(f->set_current_formation(name));
+    for (int u = 2; u <= 11; ++u) {
+      for (float by : {-30.0f, -10.0f, 0.0f, 10.0f, 30.0f}) {
+        SCOPED_TRACE(std::string(name) + " uniform " + std::to_string(u) + " ball y " + std::to_string(by));
+        TPoint last = f->get_position(u, TPoint(-52.5f, by));
+        for (int i = -524; i <= 525; ++i) {
+          TPoint p = f->get_position(u, TPoint(i / 10.0f, by));
+          ASSERT_GE(p.x, last.x - 1e-3f) << "ball x " << i / 10.0f;
+          last = p;
+        }
+        TPoint deep = f->get_position(u, TPoint(-20, by));
+        TPoint normal = f->get_position(u, TPoint(-19.9f, by));
+        EXPECT_LT(std::hypot(deep.x - normal.x, deep.y - normal.y), 2.0f);
+      }
+    }
+  }
+}
+
 TEST_F(ShippedData, BuiltInFormationIsTheShippedFirstOne) {
   TLQP* shipped = nullptr;
   load(shipped);
