@@ -328,8 +328,9 @@ class TCore : public TConfig {
   // kick-offs; 1 moving, 0 stopped within buffer (facing the target), while
   // play is stopped, or when a restricted route gives up.
   int go_to_point(TPoint target, Run_Mode r, float buffer, bool flag);
+  // Walks to target, or faces the ball's next position once within 0.5 m of
+  // it; nothing calls it.
   void go_to_point_without_collision(TPoint target, bool flag);
-  void block();
 
   // Home position and pre-kick-off dance (player/home.cpp)
   // Sends the move to the home position while play is stopped before
