@@ -289,6 +289,37 @@ TEST_F(Home, GoalCelebrationAndRetreatStepTowardTheirTargets) {
   EXPECT_EQ(sink.receive(50), "");
 }
 
+TEST_F(Home, DanceAndGoalMovesThatAreSentEvenWhenClose) {
+  c->enable_dance = true;
+  // The running choreography moves every cycle, even when on its point.
+  c->dance_type = 2;
+  c->dance_sync_cycle = 31;
+  c->local_cycle = 36;
+  as(11);
+  me->pos = c->dance_position(5);
+  c->move_to_home(true);
+  EXPECT_EQ(sink.receive(), move_text(me->pos));
+
+  // After a goal, standing beside home but in the opponents' half: moved back.
+  as(9);
+  Post_Info* post = c->formation.formations[0].post_pointers[c->formation.uniform_slot[9]];
+  post->expanded_base_pos = TPoint(10, 5);
+  c->inf.play_mode = PM_EVENT;
+  c->inf.referee_event = EVENT_GOAL_OPP;
+  c->dance_sync_cycle = 95;
+  c->local_cycle = 120;
+  me->pos = TPoint(-0.5f, 5);
+  c->move_to_home(true);
+  EXPECT_EQ(sink.receive(), "(move -0.40 5.00)");
+
+  // After our goal, once the celebration is over: home again, 2 m a step.
+  post->expanded_base_pos = TPoint(-20, 5);
+  c->inf.referee_event = EVENT_GOAL_OUR;
+  me->pos = TPoint(-10, 5);
+  c->move_to_home(true);
+  EXPECT_EQ(sink.receive(), "(move -12.00 5.00)");
+}
+
 // ------------------------------------------------------------- positions
 
 TEST_F(Home, FormationPositionIsCappedAtTheOffsideLine) {

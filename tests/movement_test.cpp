@@ -261,6 +261,40 @@ TEST_F(Movement, GoToPointDodgesAPlayerItIsStuckAgainst) {
   EXPECT_STREQ(c->body_cmd.text, "(turn 180.0)");
 }
 
+// While walking, and on a restricted route that is still moving, the neck
+// follows the ball's next position as seen after this cycle's body command.
+TEST_F(Movement, GoToPointKeepsTheNeckOnTheBall) {
+  const float to_ball = std::atan2(10.0f, 10.0f - 0.6f) / DEG;  // from (0.6, 0) after a full dash
+  place(TPoint(0, 0), TPoint(10, 10));
+  c->inf.sense.head_angle = 20;
+  EXPECT_EQ(c->go_to_point(TPoint(10, 0), RUN_FASTEST, 1.0f, false), 1);
+  EXPECT_STREQ(c->body_cmd.text, "(dash 100.0)");
+  ASSERT_EQ(c->neck_cmd.cycle, c->local_cycle);
+  EXPECT_NEAR(c->neck_cmd.angle, to_ball - 20, 0.1);
+
+  // Our kick-off: the walk to (-1, y) instead of a target beyond the line.
+  c->neck_cmd.cycle = NO_CYCLE;
+  c->inf.play_mode = PM_KICK_OFF_OUR;
+  place(TPoint(-11, 0), TPoint(0, 0));
+  EXPECT_EQ(c->go_to_point(TPoint(5, 0), RUN_FASTEST, 1.0f, false), 1);
+  EXPECT_STREQ(c->body_cmd.text, "(dash 100.0)");
+  ASSERT_EQ(c->neck_cmd.cycle, c->local_cycle);
+  EXPECT_NEAR(c->neck_cmd.angle, -20, 0.1);
+
+  // Dodging: the neck turn is measured from my current body direction.
+  c->inf.play_mode = PM_FREE_KICK_OUR;
+  c->inf.sense.head_angle = 0;
+  c->map->cycles_in_collision = 4;
+  TPlayer& opp = c->map->opponents[3];
+  opp.pos = TPoint(0.5f, 0);
+  opp.pos_chance = 1;
+  place(TPoint(0, 0), TPoint(20, 20));
+  me->body_theta = 120;
+  EXPECT_EQ(c->go_to_point(TPoint(-10, 0), RUN_FASTEST, 1.0f, false), 1);
+  ASSERT_TRUE(queued(BODY_TURN));
+  EXPECT_STREQ(c->neck_cmd.text, "(turn_neck -75.0)");
+}
+
 // go_to_ball carries out my interception estimate of this cycle.
 TEST_F(Movement, GoToBallSendsTheEstimatesFirstCommand) {
   place(TPoint(0, 0), TPoint(10, 0));
