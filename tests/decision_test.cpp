@@ -205,7 +205,8 @@ TEST_F(Reload_Test, RereadsConfigurationAndFormationWhenTheClockStands) {
     int local_cycle;
     bool reloads;
   };
-  const Row rows[] = {{0, 50, true}, {0, 51, false}, {3000, 100, true}, {3001, 100, false}, {700, 150, false}};
+  const Row rows[] = {{0, 50, true},     {0, 51, false},     {0, 55, false},
+                      {3000, 100, true}, {3001, 100, false}, {700, 150, false}};
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "game time " << row.server_cycle << " local cycle " << row.local_cycle);
     agent_->simulator_step = 100;
@@ -348,6 +349,16 @@ TEST_F(Decision_Test, OurCornerKickerWalksRoundTheBallThenGoesToIt) {
   EXPECT_NEAR(agent_->body_cmd.dir, direction_deg(me_->pos, back_side), 0.5);
   EXPECT_GT(std::fabs(agent_->body_cmd.dir - direction_deg(me_->pos, front_side)), 20);
 
+  // Farther from the goal than the ball but 7 m off its line to the goal:
+  // still walk round, to the side point 6 m from the ball nearer to a spot
+  // 2.3 m from me away from the goal.
+  agent_->local_cycle += 1;
+  set_me(7, TPoint(45, 40), 0);
+  agent_->decision();
+  ASSERT_TRUE(body_queued());
+  ASSERT_EQ(agent_->body_cmd.kind, BODY_TURN);
+  EXPECT_NEAR(agent_->body_cmd.dir, direction_deg(me_->pos, TPoint(56.92f, 33.44f)), 0.5);
+
   // Behind the ball on its line to the goal: go to the ball.
   agent_->local_cycle += 1;
   set_me(7, TPoint(51.9f, 36), direction_deg(TPoint(51.9f, 36), world_->ball.pos));
@@ -366,6 +377,61 @@ TEST_F(Decision_Test, OurCornerKickerWalksRoundTheBallThenGoesToIt) {
     // Any dash leads away from the ball, toward the formation position.
     EXPECT_GT(std::fabs(me_->body_theta - direction_deg(me_->pos, world_->ball.pos)), 1.0f);
   }
+}
+
+TEST_F(Decision_Test, NoSetPlayKickerWhileOurGoalieHoldsTheBall) {
+  // The ball in zone F, where the right defender (uniform 2) takes our set
+  // plays. After a foul I go for it; while our goalie holds it (its catch
+  // gives us a kick-off mode) I take up my position instead.
+  struct Row {
+    const char* name;
+    int play_mode;
+    int goalie_catch;
+    bool to_formation;
+  };
+  const Row rows[] = {
+      {"our free kick: I take it", PM_FREE_KICK_OUR, 0, false},
+      {"our goalie holds the ball: I stay away", PM_KICK_OFF_OUR, 1, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    agent_->local_cycle += 1;
+    agent_->inf.play_mode = row.play_mode;
+    agent_->goalie_catch = row.goalie_catch;
+    world_->ball.pos = TPoint(-48, 5);
+    world_->ball.vel = TPoint(0, 0);
+    put_teammate(1, TPoint(-48.5f, 5));
+    set_me(2, TPoint(-44, -2), -90);
+    const TPoint target = agent_->get_position();
+    const float to_target = direction_deg(me_->pos, target);
+    ASSERT_GT(std::fabs(get_normal_angle_deg(to_target - direction_deg(me_->pos, world_->ball.pos))), 10);
+    agent_->decision();
+    ASSERT_TRUE(body_queued());
+    ASSERT_EQ(agent_->body_cmd.kind, BODY_TURN);
+    const float off = std::fabs(get_normal_angle_deg(agent_->body_cmd.dir + me_->body_theta - to_target));
+    if (row.to_formation) {
+      EXPECT_LT(off, 0.5f);
+    } else {
+      EXPECT_GT(off, 10.0f);
+    }
+  }
+}
+
+TEST_F(Decision_Test, FormationPositionFollowsTheFastestPlayersInterceptPoint) {
+  // A teammate runs onto a ball rolling toward our goal: I take the position
+  // for where it will meet the ball, not for where the ball is now.
+  world_->ball.pos = TPoint(30, 20);
+  put_teammate(9, TPoint(30.5f, 20));
+  set_me(7, TPoint(-30, -20), 90);
+  world_->fastest_not_at_ball = true;
+  world_->fastest_point = TPoint(-20, 20);
+  const TPoint target = agent_->get_position(world_->fastest_point);
+  const TPoint now_target = agent_->get_position();
+  ASSERT_GT(std::fabs(direction_deg(me_->pos, target) - direction_deg(me_->pos, now_target)), 5);
+  agent_->decision();
+  ASSERT_TRUE(body_queued());
+  ASSERT_EQ(agent_->body_cmd.kind, BODY_TURN);
+  EXPECT_NEAR(get_normal_angle_deg(agent_->body_cmd.dir + 90 - direction_deg(me_->pos, target)), 0, 0.5);
 }
 
 // ---- with the ball
@@ -548,6 +614,55 @@ TEST_F(Decision_Test, OthersTakeUpTheirFormationPosition) {
   ASSERT_TRUE(body_queued());
   EXPECT_EQ(agent_->body_cmd.kind, BODY_TURN);
   EXPECT_NEAR(get_normal_angle_deg(180 + agent_->body_cmd.dir - to_ball), 0, 1.0);
+}
+
+TEST_F(Decision_Test, ReceivingPositionRunModeAndBuffer) {
+  // Teammate 9 holds the ball, so I only take up my position. I stand
+  // 2.5 m from it, turned 3 degrees off the direction to it: within the
+  // buffer the walk stops and only turns to the target (3 m buffer); outside
+  // it, it dashes straight on, its power capped by the run mode.
+  struct Row {
+    const char* name;
+    TPoint ball;
+    float dx;               // my x minus the target's x
+    bool beyond_offside;    // the offside line 1 m behind me
+    bool dashes;
+    float max_power;        // the run mode's cap
+  };
+  const Row rows[] = {
+      {"far ball, target behind me: moderate walk, 3 m buffer", TPoint(-45, -30), 2.5f, false, false, 0},
+      {"far ball, target ahead: 0.2 m buffer", TPoint(-45, -30), -2.5f, false, true, 60},
+      {"beyond the offside line: 0.2 m buffer", TPoint(-45, -30), 2.5f, true, true, 60},
+      {"near ball: the gate's run mode, 1 m buffer", TPoint(30, 20), 2.5f, false, true, 100},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    agent_->local_cycle += 1;
+    world_->ball.pos = row.ball;
+    world_->ball.vel = TPoint(0, 0);
+    put_teammate(9, row.ball + TPoint(0.3f, 0));
+    world_->offside_line = 40;
+    world_->predicted_offside_line = 40;
+    set_me(7, TPoint(-50, 30), 0);
+    const TPoint target = agent_->get_position();
+    const TPoint at(target.x + row.dx, target.y);
+    if (row.beyond_offside) world_->offside_line = at.x - 1;
+    set_me(7, at, direction_deg(at, target) + 3);
+    ASSERT_NEAR(agent_->get_position().x, target.x, 1e-3);
+    ASSERT_NEAR(agent_->get_position().y, target.y, 1e-3);
+    const float to_ball = std::hypot(row.ball.x - at.x, row.ball.y - at.y);
+    ASSERT_EQ(to_ball > 30, row.ball.x < 0) << to_ball;
+    agent_->decision();
+    EXPECT_EQ(agent_->run_mode, RUN_FASTEST);  // stamina 4000
+    ASSERT_TRUE(body_queued());
+    if (row.dashes) {
+      EXPECT_EQ(agent_->body_cmd.kind, BODY_DASH);
+      EXPECT_FLOAT_EQ(agent_->body_cmd.power, row.max_power);
+    } else {
+      EXPECT_EQ(agent_->body_cmd.kind, BODY_TURN);
+      EXPECT_NEAR(agent_->body_cmd.dir, -3, 0.1);
+    }
+  }
 }
 
 }  // namespace
