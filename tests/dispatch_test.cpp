@@ -184,12 +184,15 @@ TEST_F(Dispatch_Test, ExpectedVelocityFollowsTheSentBodyAction) {
     TPoint vel;          // my velocity before
     float body;          // my body direction
     TPoint expected;     // expected_vel after the call
+    float effort = 1.0f; // of the last sense_body
   };
   const float decay = 0.4f;
   const std::vector<Row> rows = {
       {"dash 100 from rest", [](TCore& c) { c.dash(100.0f, true); }, TPoint(0, 0), 0, TPoint(0.6f * decay, 0)},
       {"dash 50 heading down", [](TCore& c) { c.dash(50.0f, true); }, TPoint(0.1f, 0), 90,
        TPoint(0.1f * decay, 0.3f * decay)},
+      {"dash 100 tired", [](TCore& c) { c.dash(100.0f, true); }, TPoint(0, 0), 0, TPoint(0.48f * decay, 0), 0.8f},
+      {"backward dash", [](TCore& c) { c.dash(-50.0f, true); }, TPoint(0, 0), 0, TPoint(-0.3f * decay, 0)},
       {"tackle", [](TCore& c) { c.tackle(80.0f); }, TPoint(0.2f, -0.1f), 0, TPoint(0.2f * decay, -0.1f * decay)},
       {"turn", [](TCore& c) { c.turn(30.0f, true); }, TPoint(0.2f, 0), 0, TPoint(0.2f * decay, 0)},
       {"nothing sent", nullptr, TPoint(0.3f, 0), 0, TPoint(0.5f * decay, 0)},
@@ -197,12 +200,14 @@ TEST_F(Dispatch_Test, ExpectedVelocityFollowsTheSentBodyAction) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     agent_->local_cycle += 1;
+    agent_->inf.sense.effort = row.effort;
     me_->vel = row.vel;
     me_->body_theta = row.body;
     world_->expected_vel = TPoint(0.5f, 0);
     agent_->script = row.queue;
     const int dashes = agent_->dash_count;
     const int kicks = agent_->kick_count;
+    const int turns = agent_->turn_count;
     agent_->decide_and_send_actions();
     EXPECT_NEAR(world_->expected_vel.x, row.expected.x, 1e-5);
     EXPECT_NEAR(world_->expected_vel.y, row.expected.y, 1e-5);
@@ -210,6 +215,7 @@ TEST_F(Dispatch_Test, ExpectedVelocityFollowsTheSentBodyAction) {
     if (std::string(row.name) == "tackle") {
       EXPECT_EQ(agent_->dash_count, dashes);
     }
+    EXPECT_EQ(agent_->turn_count, turns + (std::string(row.name) == "turn" ? 1 : 0));
   }
   sink_.drain();
 }
