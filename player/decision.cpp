@@ -74,8 +74,7 @@ int TCore::set_play_kicker(TPoint ball, int my_post, int fastest, int fastest_po
 
 void TCore::reload_configuration() {
   rlog(55, "Reload");
-  TConfig::get_config(saved_argc, saved_argv);
-  derive_values();
+  get_config(saved_argc, saved_argv);  // with the derived values
   rlog(55, "config loaded");
   formation.constr();
   rlog(55, "constr");

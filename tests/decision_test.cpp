@@ -96,6 +96,14 @@ class Decision_Test : public testing::Test {
     p.time = agent_->local_cycle;
   }
   bool body_queued() const { return agent_->body_cmd.cycle == agent_->local_cycle; }
+  // The pass estimator proposes a tackle with power 50: what a player acts
+  // on when the ball is at its feet.
+  void propose_tackle_50() {
+    assessor_[0].publish = true;
+    assessor_[0].proposal.ball_action = BALL_TACKLE;
+    assessor_[0].proposal.tackle_power = 50;
+    assessor_[0].proposal.chance = 0.9f;
+  }
 
   std::unique_ptr<TTransfer> connection_;
   std::unique_ptr<TCore> agent_;
@@ -135,10 +143,7 @@ TEST_F(Decision_Test, WaitingForTheSyncOnlyFacesTheLineUpPoint) {
   agent_->inf.play_mode = PM_BEFORE_KICK_OFF;
   // A ball at my feet in play: without the dance the player would act on it.
   world_->ball.pos = TPoint(0.5f, 0);
-  assessor_[0].publish = true;
-  assessor_[0].proposal.ball_action = BALL_TACKLE;
-  assessor_[0].proposal.tackle_power = 50;
-  assessor_[0].proposal.chance = 0.9f;
+  propose_tackle_50();
   agent_->decision();
   ASSERT_TRUE(body_queued());
   EXPECT_EQ(agent_->body_cmd.kind, BODY_TURN);
@@ -153,10 +158,7 @@ TEST_F(Decision_Test, AfterKickOffTheTeamNoLongerWaitsForTheSync) {
   agent_->dance_sync_cycle = -1;
   agent_->inf.play_mode = PM_PLAY_ON;
   world_->ball.pos = TPoint(0.5f, 0);
-  assessor_[0].publish = true;
-  assessor_[0].proposal.ball_action = BALL_TACKLE;
-  assessor_[0].proposal.tackle_power = 50;
-  assessor_[0].proposal.chance = 0.9f;
+  propose_tackle_50();
   agent_->decision();
   EXPECT_STREQ(agent_->body_cmd.text, "(tackle 50.0)");
 }
@@ -165,10 +167,7 @@ TEST_F(Decision_Test, WithoutTheDanceTheDecisionNeverWaits) {
   agent_->enable_dance = false;
   agent_->dance_sync_cycle = -1;
   world_->ball.pos = TPoint(0.5f, 0);
-  assessor_[0].publish = true;
-  assessor_[0].proposal.ball_action = BALL_TACKLE;
-  assessor_[0].proposal.tackle_power = 50;
-  assessor_[0].proposal.chance = 0.9f;
+  propose_tackle_50();
   agent_->decision();
   EXPECT_STREQ(agent_->body_cmd.text, "(tackle 50.0)");
 }
