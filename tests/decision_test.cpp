@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -527,7 +528,16 @@ TEST_F(With_Ball_Test, NothingProposedInASetPlayTurnsTowardTheGoal) {
   EXPECT_NEAR(agent_->body_cmd.dir, 5, 1e-3);
   EXPECT_EQ(agent_->chosen_with_ball, 1);
 
-  // 15 degrees off: a random turn in (-70, 70].
+  // 15 degrees off: a random turn in (-70, 70], drawn as
+  // (random() mod 1000) / 1000 x (-140) + 70. The generator is seeded so that
+  // the draws are known; a draw of 500 would be a turn of 0, which queues
+  // nothing (below).
+  const unsigned seed = 20;
+  std::vector<long> draws;
+  srandom(seed);
+  for (int i = 0; i < 20; ++i) draws.push_back(random() % 1000);
+  ASSERT_EQ(std::count(draws.begin(), draws.end(), 500L), 0);
+  srandom(seed);
   bool varied = false;
   float first = 0;
   for (int i = 0; i < 20; ++i) {
@@ -539,10 +549,24 @@ TEST_F(With_Ball_Test, NothingProposedInASetPlayTurnsTowardTheGoal) {
     ASSERT_EQ(agent_->body_cmd.kind, BODY_TURN);
     EXPECT_GT(agent_->body_cmd.dir, -70.0f);
     EXPECT_LE(agent_->body_cmd.dir, 70.0f);
+    EXPECT_NEAR(agent_->body_cmd.dir, draws[i] / 1000.0f * -140.0f + 70.0f, 1e-3);
     if (i == 0) first = agent_->body_cmd.dir;
     if (agent_->body_cmd.dir != first) varied = true;
   }
   EXPECT_TRUE(varied);
+
+  // A draw of 500: a turn by 0 is no command at all.
+  unsigned zero_seed = 1;
+  for (; zero_seed < 100000; ++zero_seed) {
+    srandom(zero_seed);
+    if (random() % 1000 == 500) break;
+  }
+  ASSERT_LT(zero_seed, 100000u);
+  srandom(zero_seed);
+  agent_->local_cycle += 1;
+  me_->time = agent_->local_cycle;
+  agent_->decision();
+  EXPECT_FALSE(body_queued());
 }
 
 TEST_F(With_Ball_Test, BallOfAnotherOwnerIsNotMine) {
