@@ -9,16 +9,12 @@
 // sense_body and that sight under the next game time, through the same
 // datagram handling the run loop uses; the time of the update, decision and
 // dispatch is measured alone, cycle by cycle.
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -27,28 +23,12 @@
 #include "frame/encrypt.h"
 #include "frame/parser.h"
 #include "frame/transfer.h"
+#include "support/scene.h"
+#include "support/udp_sink.h"
+#include "support/world_setup.h"
 #include "world/world.h"
 
 namespace {
-
-const double PI = 3.14159265358979323846;
-
-struct Landmark {
-  const char* name;
-  double x, y;
-};
-
-// Flags and goals of the right half and the centre line, in the left team's
-// frame (y grows toward the bottom touchline).
-const Landmark LANDMARKS[] = {
-    {"(f c)", 0, 0},          {"(f c t)", 0, -34},      {"(f c b)", 0, 34},        {"(g r)", 52.5, 0},
-    {"(f g r t)", 52.5, -7.01}, {"(f g r b)", 52.5, 7.01}, {"(f r t)", 52.5, -34},  {"(f r b)", 52.5, 34},
-    {"(f p r t)", 36, -20.16}, {"(f p r c)", 36, 0},    {"(f p r b)", 36, 20.16},  {"(f r 0)", 57.5, 0},
-    {"(f r t 10)", 57.5, -10}, {"(f r t 20)", 57.5, -20}, {"(f r t 30)", 57.5, -30}, {"(f r b 10)", 57.5, 10},
-    {"(f r b 20)", 57.5, 20}, {"(f r b 30)", 57.5, 30},  {"(f t r 10)", 10, -39},   {"(f t r 20)", 20, -39},
-    {"(f t r 30)", 30, -39},  {"(f t r 40)", 40, -39},   {"(f t r 50)", 50, -39},   {"(f b r 10)", 10, 39},
-    {"(f b r 20)", 20, 39},   {"(f b r 30)", 30, 39},    {"(f b r 40)", 40, 39},    {"(f b r 50)", 50, 39},
-};
 
 struct Scene_Player {
   bool teammate;
@@ -65,46 +45,22 @@ const Scene_Player PLAYERS[] = {
     {false, 8, 18, 18}, {false, 9, 12, 0},   {false, 10, 6, 20},  {false, 1, 50, 0},
 };
 
-double round_to(double v, double step) { return std::round(v / step) * step; }
-
-// Distance and direction of a point as seen from me (head toward 0 degrees);
-// false when outside the normal view cone.
-bool seen_from_me(double x, double y, double* dist, double* dir) {
-  const double dx = x - ME_X;
-  const double dy = y - ME_Y;
-  *dist = std::hypot(dx, dy);
-  *dir = std::atan2(dy, dx) * 180 / PI;
-  return std::fabs(*dir) <= 45;
-}
-
-// The see message of the scene, "%d" standing for the game time.
+// The see message of the scene at the given game time.
 std::string make_see(int time) {
-  std::string s = "(see " + std::to_string(time);
-  char item[160];
-  double dist, dir;
-  for (const Landmark& l : LANDMARKS) {
-    if (!seen_from_me(l.x, l.y, &dist, &dir)) continue;
-    std::snprintf(item, sizeof item, " (%s %.1f %.0f)", l.name, round_to(dist, 0.1), dir);
-    s += item;
-  }
-  if (seen_from_me(BALL_X, BALL_Y, &dist, &dir)) {
-    std::snprintf(item, sizeof item, " ((b) %.1f %.0f 0 0)", round_to(dist, 0.1), dir);
-    s += item;
-  }
+  const scene::Forward_View view(ME_X, ME_Y);
+  std::string s = "(see " + std::to_string(time) + view.landmarks() + view.seen("(b)", BALL_X, BALL_Y, "0 0");
   for (const Scene_Player& p : PLAYERS) {
-    if (!seen_from_me(p.x, p.y, &dist, &dir)) continue;
-    const char* team = p.teammate ? "ZarvoVostrim2001" : "Opponents";
-    if (dist < 20) {
-      std::snprintf(item, sizeof item, " ((p \"%s\" %d%s) %.1f %.0f 0 0 %d %d)", team, p.unum,
-                    (!p.teammate && p.unum == 1) ? " goalie" : "", round_to(dist, 0.1), dir, 180, 180);
-    } else {
-      std::snprintf(item, sizeof item, " ((p \"%s\" %d) %.1f %.0f)", team, p.unum, round_to(dist, 0.1), dir);
-    }
-    s += item;
+    double dist, dir;
+    if (!view.locate(p.x, p.y, &dist, &dir)) continue;
+    const std::string who = std::string("(p \"") + (p.teammate ? "ZarvoVostrim2001" : "Opponents") + "\" " +
+                            std::to_string(p.unum);
+    // Close players with their uniform, goalie mark, change data and directions.
+    if (dist < 20)
+      s += view.item(who + ((!p.teammate && p.unum == 1) ? " goalie)" : ")"), dist, dir, "0 0 180 180");
+    else
+      s += view.item(who + ")", dist, dir);
   }
-  std::snprintf(item, sizeof item, " ((l r) %.1f %.0f))", 52.5 - ME_X, 90.0);
-  s += item;
-  return s;
+  return s + view.right_line() + ")";
 }
 
 std::string make_sense_body(int time) {
@@ -123,18 +79,6 @@ std::string source_dir() {
   return ".";
 }
 
-// A loopback UDP port that is never read: the kernel drops what does not fit.
-int make_sink(sockaddr_in* address) {
-  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof *address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(address), &len);
-  return fd;
-}
-
 void feed(TCore* c, std::string text) { handle_datagram(c, &text[0]); }
 
 // The agent, built once as the entry point builds it and brought into a
@@ -142,7 +86,8 @@ void feed(TCore* c, std::string text) { handle_datagram(c, &text[0]); }
 struct Agent {
   TCore* c = nullptr;
   int time = 100;
-  int sink = -1;
+  // A loopback port that is never read: the kernel drops what does not fit.
+  script::Udp_Sink* sink = nullptr;
   bool ready = false;
 };
 
@@ -151,24 +96,22 @@ Agent& agent() {
   if (a.c != nullptr) return a;
   a.c = reinterpret_cast<TCore*>(1);  // set up once, even when it fails
   if (chdir(source_dir().c_str()) != 0) return a;
-  sockaddr_in sink_address{};
-  a.sink = make_sink(&sink_address);
+  a.sink = new script::Udp_Sink;
   net = new TTransfer;
   parser = new TParser;
   net->socket = socket(AF_INET, SOCK_DGRAM, 0);
-  net->server_addr = sink_address;
+  net->server_addr = a.sink->address();
 
   TCore* c = new TCore;  // prints the formation loader's lines
   core = c;
   a.c = c;
   c->enable_dance = false;
   c->map = new TWorld_Model;
-  c->map->ball.set_conf_param(1.0f, 0.9f, 0.5f);
-  c->map->ball.set_speed_param(c->ball_speed_max, c->ball_decay);
+  script::set_ball_constants(c);
   c->map_encrypt = new TMap_Encrypt(c->map->teammates, c->map->opponents, &c->map->ball, c->team_name);
   feed(c, "(init l 7 before_kick_off)");
   c->inf = c->parsed_inf;
-  c->map->me = &c->map->teammates[c->inf.uniform];
+  script::play_as(c, c->inf.uniform);
 
   // Start the game and settle the model over a few cycles.
   feed(c, "(hear 100 referee play_on)");

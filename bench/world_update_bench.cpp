@@ -29,6 +29,8 @@
 #include "frame/core.h"
 #include "frame/parser.h"
 #include "frame/transfer.h"
+#include "support/scene.h"
+#include "support/world_setup.h"
 #include "world/world.h"
 
 // ---------------------------------------------------------------------------
@@ -55,37 +57,23 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-const float kPi = 3.14159265358979f;
 const int kMe = 7;
 
-float rad(float d) { return d * kPi / 180; }
-float deg(float r) { return r * 180 / kPi; }
-float len(TPoint p) { return std::sqrt(p.x * p.x + p.y * p.y); }
-float norm_deg(float a) {
-  while (a > 180) a -= 360;
-  while (a < -180) a += 360;
-  return a;
-}
-TPoint polar(float r, float a) { return TPoint(r * std::cos(rad(a)), r * std::sin(rad(a))); }
+using scene::deg;
+using scene::len;
+using scene::norm_deg;
+using scene::polar;
+using scene::rad;
 
 struct Body {
   TPoint pos, vel;
   float body = 0, head = 0;
 };
 
-struct Landmark {
-  const char* name;
-  TPoint pos;
-};
-
 // Landmarks on the right half, where the agent looks.
-const Landmark kFlags[] = {
-    {"f c", TPoint(0, 0)},          {"f r t", TPoint(52.5f, -34)},    {"f r b", TPoint(52.5f, 34)},
-    {"g r", TPoint(52.5f, 0)},      {"f g r t", TPoint(52.5f, -7.01f)}, {"f g r b", TPoint(52.5f, 7.01f)},
-    {"f p r t", TPoint(36, -20.16f)}, {"f p r c", TPoint(36, 0)},     {"f p r b", TPoint(36, 20.16f)},
-    {"f t r 30", TPoint(30, -39)},  {"f b r 30", TPoint(30, 39)},     {"f r 0", TPoint(57.5f, 0)},
-    {"f r t 10", TPoint(57.5f, -10)}, {"f r b 10", TPoint(57.5f, 10)},
-};
+const char* const kFlags[] = {"(f c)",      "(f r t)",    "(f r b)",     "(g r)",       "(f g r t)",
+                              "(f g r b)",  "(f p r t)",  "(f p r c)",   "(f p r b)",   "(f t r 30)",
+                              "(f b r 30)", "(f r 0)",    "(f r t 10)",  "(f r b 10)"};
 
 enum Case { NEAR_BALL = 0, FAR_FAST_BALL = 1, SIDE_BALL = 2 };
 
@@ -137,10 +125,10 @@ class Game {
 
   void see_text(char* out, size_t size) const {
     int n = std::snprintf(out, size, "(see %d", cycle_);
-    for (const Landmark& f : kFlags) {
+    for (const char* flag : kFlags) {
       float d, a;
-      relative(f.pos, &d, &a);
-      n += std::snprintf(out + n, size - n, " ((%s) %.1f %.0f)", f.name, d, a);
+      relative(scene::landmark(flag), &d, &a);
+      n += std::snprintf(out + n, size - n, " (%s %.1f %.0f)", flag, d, a);
     }
     float d, a, dc, ac;
     relative(ball_, &d, &a);
@@ -160,9 +148,7 @@ class Game {
     // The right touch line, seen straight ahead.
     float cosh = std::cos(rad(me_.head));
     float line_dist = (52.5f - me_.pos.x) / (cosh > 0.1f ? cosh : 0.1f);
-    float seen = norm_deg(me_.head);
-    float line_dir = (seen >= 0 ? 90 : -90) - seen;
-    std::snprintf(out + n, size - n, " ((l r) %.1f %.0f))", line_dist, line_dir);
+    std::snprintf(out + n, size - n, " ((l r) %.1f %.0f))", line_dist, scene::line_dir('r', me_.head));
   }
 
  private:
@@ -198,11 +184,7 @@ class Game {
     ball_.y = std::fmax(-32, std::fmin(32, ball_.y));
   }
 
-  void relative(TPoint p, float* d, float* a) const {
-    TPoint r = p - me_.pos;
-    *d = len(r);
-    *a = norm_deg(deg(std::atan2(r.y, r.x)) - me_.head);
-  }
+  void relative(TPoint p, float* d, float* a) const { scene::relative(scene::Pose{me_.pos, me_.head}, p, d, a); }
 
   // The server's change data: the other's velocity relative to mine,
   // along and across the line of sight.
@@ -231,14 +213,12 @@ void make_agent() {
   if (parser == nullptr) parser = new TParser;
   core = new TCore;
   core->map = new TWorld_Model;
-  TWorld_Model* w = core->map;
-  w->ball.set_conf_param(1.0f, 0.9f, 0.5f);
-  w->ball.set_speed_param(core->ball_speed_max, core->ball_decay);
+  script::set_ball_constants(core);
   std::snprintf(core->team_name, sizeof(core->team_name), "%s", "Ours");
   char init[] = "(init l 7 play_on)";
   parser->parse_message(init);
   core->inf = core->parsed_inf;
-  w->me = &w->teammates[kMe];
+  script::play_as(core, kMe);
 }
 
 int fresh_estimates(const TWorld_Model* w, int now) {

@@ -18,6 +18,7 @@
 #include "frame/transfer.h"
 #include "frame/utils.h"
 #include "skills/objects.h"
+#include "support/world_setup.h"
 #include "world/world.h"
 
 namespace {
@@ -53,16 +54,10 @@ class Decision_Test : public testing::Test {
     agent_->with_ball[0] = &assessor_[0];
     agent_->with_ball[1] = &assessor_[1];
     assessor_[0].publish = assessor_[1].publish = false;
+    script::set_in_play(agent_.get());
     agent_->enable_dance = false;
-    agent_->play_stopped = false;
     agent_->local_cycle = 120;
     agent_->server_cycle = 700;
-    agent_->inf.side = 'l';
-    agent_->inf.play_mode = PM_PLAY_ON;
-    agent_->inf.sense.stamina = 4000;
-    agent_->inf.sense.effort = 1.0f;
-    agent_->inf.sense.view_width = 90;
-    agent_->inf.sense.view_quality = 1;
     agent_->inf.see.time_ = 119;  // no sight this cycle
     set_me(7, TPoint(0, 0), 0);
     world_->ball.pos_chance = 1.0f;
@@ -77,10 +72,8 @@ class Decision_Test : public testing::Test {
   }
 
   void set_me(int unum, TPoint pos, float body) {
-    agent_->inf.uniform = unum;
+    me_ = script::play_as(agent_.get(), unum);
     agent_->ball_owner = unum;
-    me_ = &world_->teammates[unum];
-    world_->me = me_;
     me_->pos = pos;
     me_->body_theta = body;
     me_->head_theta = body;

@@ -1,6 +1,5 @@
 // The dispatcher: what leaves the agent after the decision, in which order,
 // and what it predicts from the sent body action.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -16,40 +15,11 @@
 #include "frame/core.h"
 #include "frame/encrypt.h"
 #include "frame/transfer.h"
+#include "support/udp_sink.h"
+#include "support/world_setup.h"
 #include "world/world.h"
 
 namespace {
-
-// A loopback UDP socket that receives whatever the connection sends.
-class Sink {
- public:
-  Sink() {
-    fd_ = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof address_;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&address_), &len);
-  }
-  ~Sink() { close(fd_); }
-  const sockaddr_in& address() const { return address_; }
-  // Every datagram waiting, raw bytes, in arrival order.
-  std::vector<std::string> drain() {
-    std::vector<std::string> out;
-    char buffer[9000];
-    for (;;) {
-      ssize_t n = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
-      if (n < 0) break;
-      out.emplace_back(buffer, static_cast<size_t>(n));
-    }
-    return out;
-  }
-
- private:
-  int fd_ = -1;
-  sockaddr_in address_{};
-};
 
 // A core whose decision is the test's script.
 class Scripted_Core : public TCore {
@@ -60,7 +30,7 @@ class Scripted_Core : public TCore {
   }
 };
 
-std::string datagram(const std::string& text) { return text + std::string(1, '\0'); }
+using script::datagram;
 
 class Dispatch_Test : public testing::Test {
  protected:
@@ -74,19 +44,11 @@ class Dispatch_Test : public testing::Test {
     core = agent_.get();
     world_ = std::make_unique<TWorld_Model>();
     agent_->map = world_.get();
-    agent_->inf.uniform = 7;
-    agent_->inf.side = 'l';
-    agent_->inf.play_mode = PM_PLAY_ON;
-    agent_->inf.sense.stamina = 4000;
-    agent_->inf.sense.effort = 1.0f;
-    agent_->inf.sense.view_width = 90;
-    agent_->inf.sense.view_quality = 1;
-    agent_->play_stopped = false;
+    script::set_in_play(agent_.get());
     agent_->enable_dance = false;
     agent_->local_cycle = 40;
     agent_->server_cycle = 200;
-    me_ = &world_->teammates[7];
-    world_->me = me_;
+    me_ = script::play_as(agent_.get(), 7);
     me_->pos = TPoint(0, 0);
     me_->pos_chance = 1.0f;
     me_->vel_chance = 1.0f;
@@ -97,7 +59,7 @@ class Dispatch_Test : public testing::Test {
     net = nullptr;
   }
 
-  Sink sink_;
+  script::Udp_Sink sink_;
   std::unique_ptr<TTransfer> connection_;
   std::unique_ptr<Scripted_Core> agent_;
   std::unique_ptr<TWorld_Model> world_;

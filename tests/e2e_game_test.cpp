@@ -8,7 +8,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -16,45 +15,16 @@
 #include <vector>
 
 #include "support/agent_process.h"
+#include "support/scene.h"
 #include "support/script_server.h"
 
 namespace {
 
-const double PI = 3.14159265358979323846;
-
-struct Landmark {
-  const char* name;
-  double x, y;
-};
-
-// Flags and goals of the right half and the centre line (left team's frame).
-const Landmark LANDMARKS[] = {
-    {"(f c)", 0, 0},           {"(f c t)", 0, -34},       {"(f c b)", 0, 34},        {"(g r)", 52.5, 0},
-    {"(f g r t)", 52.5, -7.01}, {"(f g r b)", 52.5, 7.01}, {"(f r t)", 52.5, -34},    {"(f r b)", 52.5, 34},
-    {"(f p r t)", 36, -20.16}, {"(f p r c)", 36, 0},      {"(f p r b)", 36, 20.16},  {"(f r 0)", 57.5, 0},
-    {"(f r t 10)", 57.5, -10}, {"(f r t 20)", 57.5, -20}, {"(f r t 30)", 57.5, -30}, {"(f r b 10)", 57.5, 10},
-    {"(f r b 20)", 57.5, 20},  {"(f r b 30)", 57.5, 30},  {"(f t r 10)", 10, -39},   {"(f t r 20)", 20, -39},
-    {"(f t r 30)", 30, -39},   {"(f t r 40)", 40, -39},   {"(f t r 50)", 50, -39},   {"(f b r 10)", 10, 39},
-    {"(f b r 20)", 20, 39},    {"(f b r 30)", 30, 39},    {"(f b r 40)", 40, 39},    {"(f b r 50)", 50, 39},
-};
-
 // What the agent sees standing at (x, y) with its head toward +x, the ball
 // at (bx, by); "%t" stands for the game time.
 std::string see_from(double x, double y, double bx, double by) {
-  std::string s = "(see %t";
-  char item[120];
-  auto add = [&](const char* name, double px, double py) {
-    const double dist = std::hypot(px - x, py - y);
-    const double dir = std::atan2(py - y, px - x) * 180 / PI;
-    if (std::fabs(dir) > 45) return;
-    std::snprintf(item, sizeof item, " (%s %.1f %.0f)", name, std::round(dist * 10) / 10, dir);
-    s += item;
-  };
-  for (const Landmark& l : LANDMARKS) add(l.name, l.x, l.y);
-  add("(b)", bx, by);
-  std::snprintf(item, sizeof item, " ((l r) %.1f 90))", 52.5 - x);
-  s += item;
-  return s;
+  const scene::Forward_View view(x, y);
+  return "(see %t" + view.landmarks() + view.seen("(b)", bx, by) + view.right_line() + ")";
 }
 
 // The kind of a command text: its first word.

@@ -2,10 +2,7 @@
 // stopped, the formation positions with their offside cap, and the
 // formation switch.
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,41 +16,14 @@
 #include "support/agent_process.h"
 #include "support/core_fixture.h"
 #include "support/script_server.h"
+#include "support/udp_sink.h"
+#include "support/world_setup.h"
 #include "world_fixture.h"
 
 namespace {
 
 using script::Core_Fixture;
-
-// A UDP socket on loopback standing in for the server; the core's
-// connection is pointed at it.
-class Udp_Sink {
- public:
-  Udp_Sink() {
-    fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = inet_addr("127.0.0.1");
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-  }
-  ~Udp_Sink() { ::close(fd_); }
-  int port() const { return port_; }
-  // The next datagram's text; empty when none arrives in time.
-  std::string receive(int timeout_ms = 200) {
-    pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, timeout_ms) != 1) return "";
-    char buffer[9000];
-    ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-    return n > 0 ? std::string(buffer, strnlen(buffer, static_cast<size_t>(n))) : "";
-  }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
+using script::datagram;
 
 std::string move_text(TPoint p) {
   char text[64];
@@ -65,14 +35,12 @@ std::string move_text(TPoint p) {
 class Home : public Core_Fixture {
  protected:
   void SetUp() override {
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    ASSERT_EQ(chdir(AGENT_SOURCE_DIR), 0);
-    Core_Fixture::SetUp();
-    ASSERT_EQ(chdir(cwd), 0);
-    std::snprintf(net->host, sizeof net->host, "127.0.0.1");
-    net->port = sink.port();
-    net->init_connection();
+    {
+      script::Working_Dir source(AGENT_SOURCE_DIR);
+      ASSERT_TRUE(source.entered());
+      Core_Fixture::SetUp();
+    }
+    sink.connect_agent();
     ASSERT_GE(net->socket, 0);
 
     c->local_cycle = 40;
@@ -84,15 +52,13 @@ class Home : public Core_Fixture {
     as(9);
   }
   void as(int uniform) {
-    c->inf.uniform = uniform;
-    c->map->me = &c->map->teammates[uniform];
-    me = c->map->me;
+    me = script::play_as(c, uniform);
     me->pos_chance = 1;
   }
   // The formation's base point for uniform u (expanded mode).
   TPoint base(int u) { return c->formation.get_current_base(u); }
 
-  Udp_Sink sink;
+  script::Udp_Sink sink;
   TPlayer* me = nullptr;
 };
 
@@ -128,7 +94,7 @@ TEST_F(Home, PlainHomeMovesOnlyWhilePlayIsStopped) {
     me->pos = row.me;
     me->pos_chance = row.know_pos ? 1 : 0;
     c->move_to_home(false);
-    EXPECT_EQ(sink.receive(row.sent ? 1000 : 50), row.sent ? move_text(home) : "");
+    EXPECT_EQ(sink.receive(row.sent ? 1000 : 50), row.sent ? datagram(move_text(home)) : "");
   }
   // Standing near home but in the opponents' half, x above -1: moved back.
   c->inf.play_mode = PM_BEFORE_KICK_OFF;
@@ -137,7 +103,7 @@ TEST_F(Home, PlainHomeMovesOnlyWhilePlayIsStopped) {
   me->pos = TPoint(-0.5f, 5);
   me->pos_chance = 1;
   c->move_to_home(false);
-  EXPECT_EQ(sink.receive(), "(move -0.40 5.00)");
+  EXPECT_EQ(sink.receive(), datagram("(move -0.40 5.00)"));
 }
 
 TEST_F(Home, OpponentsKickOffPushesHomeOutOfTheCircle) {
@@ -160,7 +126,7 @@ TEST_F(Home, OpponentsKickOffPushesHomeOutOfTheCircle) {
     c->server_cycle = row.server_cycle;
     c->inf.referee_event = row.event;
     c->move_to_home(false);
-    EXPECT_EQ(sink.receive(), move_text(row.pushed ? outside : capped));
+    EXPECT_EQ(sink.receive(), datagram(move_text(row.pushed ? outside : capped)));
   }
 }
 
@@ -169,7 +135,7 @@ TEST_F(Home, TheGoalieGoesToItsGoal) {
   c->is_goalie = 1;
   me->pos = TPoint(-40, 0);
   c->move_to_home(false);
-  EXPECT_EQ(sink.receive(), "(move -44.00 0.00)");
+  EXPECT_EQ(sink.receive(), datagram("(move -44.00 0.00)"));
   me->pos = TPoint(-44.5f, 0.5f);
   c->move_to_home(false);
   EXPECT_EQ(sink.receive(50), "");
@@ -180,7 +146,7 @@ TEST_F(Home, WithTheDanceEnabledEachMoveGoesAtMostTwoMetres) {
   TPoint home = base(9);
   me->pos = home + TPoint(-10, 0);
   c->move_to_home(false);
-  EXPECT_EQ(sink.receive(), move_text(home + TPoint(-8, 0)));
+  EXPECT_EQ(sink.receive(), datagram(move_text(home + TPoint(-8, 0))));
   // The step is clamped into our half.
   me->pos = TPoint(-51.5f, 33.5f);
   c->move_to_home(false);
@@ -196,7 +162,7 @@ TEST_F(Home, WaitingForTheSyncTheTeamLinesUp) {
   c->dance_sync_cycle = -1;
   me->pos = TPoint(-30, 0);
   c->move_to_home(true);
-  EXPECT_EQ(sink.receive(), "(move -15.00 20.00)");
+  EXPECT_EQ(sink.receive(), datagram("(move -15.00 20.00)"));
   EXPECT_EQ(c->attention_cmd.cycle, c->local_cycle);
   EXPECT_STREQ(c->attention_cmd.text, "(attentionto our 11)");
   EXPECT_TRUE(c->waiting_for_dance_sync());
@@ -223,7 +189,7 @@ TEST_F(Home, SynchronisedTheTeamFollowsTheChoreography) {
   as(11);  // shuttles from (-6, 0) across -20 .. -10
   me->pos = TPoint(-16, 0);
   c->move_to_home(true);
-  EXPECT_EQ(sink.receive(), move_text(c->dance_position(5)));
+  EXPECT_EQ(sink.receive(), datagram(move_text(c->dance_position(5))));
   EXPECT_EQ(c->dance_position(5), TPoint(-19, 0));
   EXPECT_EQ(c->dance_position(6), TPoint(-20, 0));
   EXPECT_EQ(c->dance_position(7), TPoint(-19, 0));
@@ -278,11 +244,11 @@ TEST_F(Home, GoalCelebrationAndRetreatStepTowardTheirTargets) {
   TPoint home = base(9);
   me->pos = home + TPoint(-10, 0);
   c->move_to_home(true);
-  EXPECT_EQ(sink.receive(), move_text(home + TPoint(-10 + 1.0f, 0.0001f)));
+  EXPECT_EQ(sink.receive(), datagram(move_text(home + TPoint(-10 + 1.0f, 0.0001f))));
   // Later the limit is 2.5 m, but the dance's own 2 m step comes first.
   c->local_cycle = 120;
   c->move_to_home(true);
-  EXPECT_EQ(sink.receive(), move_text(home + TPoint(-8, 0)));
+  EXPECT_EQ(sink.receive(), datagram(move_text(home + TPoint(-8, 0))));
   // Within 0.9 m nothing is sent.
   me->pos = home + TPoint(-0.8f, 0);
   c->move_to_home(true);
@@ -298,7 +264,7 @@ TEST_F(Home, DanceAndGoalMovesThatAreSentEvenWhenClose) {
   as(11);
   me->pos = c->dance_position(5);
   c->move_to_home(true);
-  EXPECT_EQ(sink.receive(), move_text(me->pos));
+  EXPECT_EQ(sink.receive(), datagram(move_text(me->pos)));
 
   // After a goal, standing beside home but in the opponents' half: moved back.
   as(9);
@@ -310,14 +276,14 @@ TEST_F(Home, DanceAndGoalMovesThatAreSentEvenWhenClose) {
   c->local_cycle = 120;
   me->pos = TPoint(-0.5f, 5);
   c->move_to_home(true);
-  EXPECT_EQ(sink.receive(), "(move -0.40 5.00)");
+  EXPECT_EQ(sink.receive(), datagram("(move -0.40 5.00)"));
 
   // After our goal, once the celebration is over: home again, 2 m a step.
   post->expanded_base_pos = TPoint(-20, 5);
   c->inf.referee_event = EVENT_GOAL_OUR;
   me->pos = TPoint(-10, 5);
   c->move_to_home(true);
-  EXPECT_EQ(sink.receive(), "(move -12.00 5.00)");
+  EXPECT_EQ(sink.receive(), datagram("(move -12.00 5.00)"));
 }
 
 // ------------------------------------------------------------- positions
@@ -390,11 +356,11 @@ TEST_F(Home, OlderAttractionTableLoadsAndPositions) {
             "0.1 0.5 0.5 0.5 0.5 0.6 0.6 0.6 0.7 0.7 0.7\n"  // attraction x
             "0.1 0.3 0.3 0.3 0.3 0.4 0.4 0.4 0.5 0.5 0.5\n"  // attraction y
             "0 1 0 0 0 0 0 0 0 0 0\n");                     // behind ball
-  char cwd[4096];
-  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-  ASSERT_EQ(chdir(dir.path().c_str()), 0);
-  c->load_formations();
-  ASSERT_EQ(chdir(cwd), 0);
+  {
+    script::Working_Dir in_dir(dir.path());
+    ASSERT_TRUE(in_dir.entered());
+    c->load_formations();
+  }
   EXPECT_EQ(c->base_pos[9], TPoint(-5, 0));
   EXPECT_EQ(c->max_x[11], 40);
   EXPECT_TRUE(c->behind_ball[2]);
@@ -430,11 +396,9 @@ TEST_F(Home, RoleExchangeSwitchesFormationByTheFastestPoint) {
 class Role_Exchange_Update : public world_test::World_Test {
  protected:
   void SetUp() override {
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    ASSERT_EQ(chdir(AGENT_SOURCE_DIR), 0);
+    script::Working_Dir source(AGENT_SOURCE_DIR);
+    ASSERT_TRUE(source.entered());
     World_Test::SetUp();
-    ASSERT_EQ(chdir(cwd), 0);
   }
   // One cycle with a sight of a still ball at ball, me at pos.
   void cycle(int c, TPoint pos, TPoint ball) {
@@ -474,15 +438,16 @@ std::string expected_move(int uniform, const TLQP& formation) {
 }
 
 TEST(HomeEndToEnd, EachUniformMovesToItsHomeAfterTheHandshake) {
-  char cwd[4096];
-  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-  ASSERT_EQ(chdir(AGENT_SOURCE_DIR), 0);
-  std::fflush(stdout);
-  ::testing::internal::CaptureStdout();
-  TLQP shipped;
-  ::testing::internal::GetCapturedStdout();
-  ASSERT_EQ(chdir(cwd), 0);
-  ASSERT_EQ(shipped.formation_count, 2);
+  std::unique_ptr<TLQP> shipped;
+  {
+    script::Working_Dir source(AGENT_SOURCE_DIR);
+    ASSERT_TRUE(source.entered());
+    std::fflush(stdout);
+    ::testing::internal::CaptureStdout();
+    shipped = std::make_unique<TLQP>();
+    ::testing::internal::GetCapturedStdout();
+  }
+  ASSERT_EQ(shipped->formation_count, 2);
 
   script::Script_Server server;
   server.start();
@@ -524,7 +489,7 @@ TEST(HomeEndToEnd, EachUniformMovesToItsHomeAfterTheHandshake) {
       ASSERT_EQ(std::sscanf(texts[2].c_str(), "(move %f %f)", &x, &y), 2) << texts[2];
       EXPECT_LE(x, -0.4f);
     } else {
-      EXPECT_EQ(texts[2], expected_move(uniform, shipped));
+      EXPECT_EQ(texts[2], expected_move(uniform, *shipped));
     }
   }
   for (const script::Received& r : server.received()) {

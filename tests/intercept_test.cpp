@@ -18,21 +18,16 @@
 #include "frame/core.h"
 #include "frame/parser.h"
 #include "support/core_fixture.h"
+#include "support/scene.h"
+#include "support/world_setup.h"
 #include "world/world.h"
 
 namespace {
 
-const float kPi = 3.14159265358979f;
-
-float len(TPoint p) { return std::sqrt(p.x * p.x + p.y * p.y); }
-float rad(float deg) { return deg * kPi / 180.0f; }
-float deg(float r) { return r * 180.0f / kPi; }
-float norm_deg(float a) {
-  while (a > 180) a -= 360;
-  while (a < -180) a += 360;
-  return a;
-}
-TPoint polar(float r, float a_deg) { return TPoint(r * std::cos(rad(a_deg)), r * std::sin(rad(a_deg))); }
+using scene::deg;
+using scene::len;
+using scene::norm_deg;
+using scene::polar;
 
 // ---------------------------------------------------------------------------
 // Brute-force reference: the server's movement rules with the default
@@ -99,10 +94,8 @@ class Intercept_Test : public script::Core_Fixture {
   void SetUp() override {
     Core_Fixture::SetUp();
     w = core->map;
-    w->ball.set_conf_param(1.0f, 0.9f, 0.5f);
-    w->ball.set_speed_param(core->ball_speed_max, core->ball_decay);
-    core->inf.uniform = kMe;
-    w->me = &w->teammates[kMe];
+    script::set_ball_constants(core);
+    script::play_as(core, kMe);
     core->inf.sense.effort = 1.0f;
     core->inf.sense.stamina = 4000;
     core->inf.sense.speed = 0;
@@ -580,8 +573,7 @@ TEST_F(Intercept_Test, NoDashRateNoHang) {
   owned_map = std::make_unique<TWorld_Model>();
   core->map = owned_map.get();
   w = core->map;
-  w->ball.set_conf_param(1.0f, 0.9f, 0.5f);
-  w->ball.set_speed_param(core->ball_speed_max, core->ball_decay);
+  script::set_ball_constants(core);
   w->ball.pos_chance = w->ball.vel_chance = 1;
   for (TPoint bv : {TPoint(0, 0), TPoint(1.5f, 0), TPoint(-1.5f, 0), TPoint(0, 2)}) {
     for (bool other : {false, true}) {
@@ -825,12 +817,11 @@ class Update_Fastest_Test : public script::Core_Fixture {
   void SetUp() override {
     Core_Fixture::SetUp();
     std::snprintf(core->team_name, sizeof(core->team_name), "%s", "Ours");
-    core->map->ball.set_conf_param(1.0f, 0.9f, 0.5f);
-    core->map->ball.set_speed_param(core->ball_speed_max, core->ball_decay);
+    script::set_ball_constants(core);
     char init[] = "(init l 7 play_on)";
     parser->parse_message(init);
     core->inf = core->parsed_inf;
-    core->map->me = &core->map->teammates[7];
+    script::play_as(core, 7);
   }
 
   // One cycle: a sense_body and a sight holding teammate 3 and opponent 5

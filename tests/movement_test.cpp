@@ -10,6 +10,7 @@
 #include "frame/core.h"
 #include "frame/utils.h"
 #include "support/core_fixture.h"
+#include "support/world_setup.h"
 
 namespace {
 
@@ -24,18 +25,10 @@ class Movement : public Core_Fixture {
   void SetUp() override {
     Core_Fixture::SetUp();
     c->local_cycle = 10;
-    c->play_stopped = false;
-    c->inf.uniform = 6;
-    c->inf.side = 'l';
-    c->inf.play_mode = PM_PLAY_ON;
-    c->inf.sense.stamina = 4000;
-    c->inf.sense.effort = 1;
+    script::set_in_play(c);
     c->inf.sense.speed = 0;
     c->inf.sense.head_angle = 0;
-    c->inf.sense.view_width = NORMAL;
-    c->inf.sense.view_quality = HIGH;
-    c->map->me = &c->map->teammates[6];
-    me = c->map->me;
+    me = script::play_as(c, 6);
     me->pos_chance = 1;
     me->vel_chance = 1;
     me->body_theta = 0;

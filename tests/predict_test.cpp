@@ -9,13 +9,14 @@
 
 #include "frame/core.h"
 #include "support/core_fixture.h"
+#include "support/scene.h"
+#include "support/world_setup.h"
 #include "world/world.h"
 
 namespace {
 
-const float kPi = 3.14159265358979f;
-
-float len(TPoint p) { return std::sqrt(p.x * p.x + p.y * p.y); }
+using scene::kPi;
+using scene::len;
 
 class Predict_Test : public script::Core_Fixture {
  protected:
@@ -24,11 +25,8 @@ class Predict_Test : public script::Core_Fixture {
   void SetUp() override {
     Core_Fixture::SetUp();
     w = core->map;
-    w->ball.set_conf_param(1.0f, 0.9f, 0.5f);
-    w->ball.set_speed_param(core->ball_speed_max, core->ball_decay);
-    core->inf.uniform = kMe;
-    w->me = &w->teammates[kMe];
-    me = w->me;
+    script::set_ball_constants(core);
+    me = script::play_as(core, kMe);
     me->pos = TPoint(0, 0);
     me->vel = TPoint(0, 0);
     me->body_theta = 0;

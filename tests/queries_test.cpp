@@ -9,6 +9,7 @@
 
 #include "frame/core.h"
 #include "support/core_fixture.h"
+#include "support/world_setup.h"
 #include "world/world.h"
 
 namespace {
@@ -20,9 +21,7 @@ class Queries : public script::Core_Fixture {
   void SetUp() override {
     Core_Fixture::SetUp();
     map = c->map;
-    c->inf.uniform = kMe;
-    map->me = &map->teammates[kMe];
-    map->me->pos_chance = 1.0f;
+    script::play_as(c, kMe)->pos_chance = 1.0f;
     c->local_cycle = 100;
   }
 

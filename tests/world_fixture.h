@@ -11,36 +11,23 @@
 #include <string>
 
 #include "frame/core.h"
-#include "support/core_fixture.h"
 #include "frame/parser.h"
+#include "support/core_fixture.h"
+#include "support/scene.h"
+#include "support/world_setup.h"
 #include "world/world.h"
 
 namespace world_test {
 
-const float kPi = 3.14159265358979f;
-
-inline float rad(float deg) { return deg * kPi / 180.0f; }
-inline float deg(float r) { return r * 180.0f / kPi; }
-inline float norm_deg(float a) {
-  while (a > 180) a -= 360;
-  while (a < -180) a += 360;
-  return a;
-}
-inline float len(TPoint p) { return std::sqrt(p.x * p.x + p.y * p.y); }
-inline TPoint polar(float r, float a_deg) { return TPoint(r * std::cos(rad(a_deg)), r * std::sin(rad(a_deg))); }
-
-// Where I truly stand and look.
-struct Pose {
-  TPoint pos;
-  float head;  // global head direction, degrees
-};
-
-// Distance and direction (relative to the head) of a point seen from a pose.
-inline void relative(const Pose& me, TPoint p, float* dist, float* dir) {
-  TPoint r = p - me.pos;
-  *dist = len(r);
-  *dir = norm_deg(deg(std::atan2(r.y, r.x)) - me.head);
-}
+using scene::deg;
+using scene::kPi;
+using scene::len;
+using scene::line_dir;
+using scene::norm_deg;
+using scene::polar;
+using scene::Pose;
+using scene::rad;
+using scene::relative;
 
 // The letters of a flag name such as "t r 10" or "g l b", as the parser
 // stores them for a left-side agent.
@@ -81,15 +68,6 @@ inline Flag_Info flag_letters(const char* name) {
   return f;
 }
 
-// The direction the server reports for a field line seen from a head
-// direction: the angle between the line of sight and the line's normal,
-// shifted by 90 degrees. Outward normals: t -90, b 90, l 180, r 0.
-inline float line_dir(char side, float head) {
-  float normal = side == 't' ? -90 : side == 'b' ? 90 : side == 'l' ? 180 : 0;
-  float a = norm_deg(head - normal);
-  return (a >= 0 ? 90 : -90) - a;
-}
-
 class World_Test : public script::Core_Fixture {
  protected:
   static constexpr int kMe = 7;
@@ -97,12 +75,11 @@ class World_Test : public script::Core_Fixture {
   void SetUp() override {
     Core_Fixture::SetUp();
     map = core->map;
-    map->ball.set_conf_param(1.0f, 0.9f, 0.5f);
-    map->ball.set_speed_param(core->ball_speed_max, core->ball_decay);
+    script::set_ball_constants(core);
     core->inf.side = core->parsed_inf.side = 'l';
     core->inf.opp_side = core->parsed_inf.opp_side = 'r';
-    core->inf.uniform = core->parsed_inf.uniform = kMe;
-    map->me = &map->teammates[kMe];
+    script::play_as(core, kMe);
+    core->parsed_inf.uniform = kMe;
     std::snprintf(core->team_name, sizeof(core->team_name), "%s", "Ours");
     core->inf.sense.view_width = core->parsed_inf.sense.view_width = 90;
     core->inf.sense.effort = core->parsed_inf.sense.effort = 1.0f;

@@ -1,6 +1,7 @@
 #include "support/agent_process.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -46,6 +47,24 @@ std::string Temp_Dir::write(const std::string& name, const std::string& content)
 
 void Temp_Dir::link(const std::string& name, const std::string& target) const {
   std::filesystem::create_symlink(target, path_ + "/" + name);
+}
+
+Working_Dir::Working_Dir(const std::string& dir) {
+  char cwd[4096];
+  if (::getcwd(cwd, sizeof cwd) == nullptr) {
+    ADD_FAILURE() << "cannot read the working directory";
+    return;
+  }
+  previous_ = cwd;
+  if (::chdir(dir.c_str()) != 0) {
+    ADD_FAILURE() << "cannot enter " << dir;
+    return;
+  }
+  entered_ = true;
+}
+
+Working_Dir::~Working_Dir() {
+  if (entered_ && ::chdir(previous_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << previous_;
 }
 
 Agent_Process::Agent_Process(const std::string& program, const std::vector<std::string>& args,

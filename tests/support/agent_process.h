@@ -29,6 +29,22 @@ class Temp_Dir {
   std::string path_;
 };
 
+// Makes dir the working directory until the end of the scope (the agent
+// reads its data files relative to it), then returns to the one before. A
+// directory that cannot be entered or returned to is a test failure.
+class Working_Dir {
+ public:
+  explicit Working_Dir(const std::string& dir);
+  ~Working_Dir();
+  Working_Dir(const Working_Dir&) = delete;
+  Working_Dir& operator=(const Working_Dir&) = delete;
+  bool entered() const { return entered_; }
+
+ private:
+  std::string previous_;
+  bool entered_ = false;
+};
+
 struct Exit {
   bool exited = false;     // ended by exit or return from main
   int status = -1;         // its exit status

@@ -21,6 +21,7 @@ Udp_Sink::Udp_Sink() {
     throw std::runtime_error("udp sink: cannot bind a loopback socket");
   socklen_t len = sizeof a;
   ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+  address_ = a;
   port_ = ntohs(a.sin_port);
 }
 
@@ -38,6 +39,17 @@ std::string Udp_Sink::receive(int timeout_ms) {
   char buffer[9000];
   ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
   return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : "";
+}
+
+std::vector<std::string> Udp_Sink::drain() {
+  std::vector<std::string> out;
+  char buffer[9000];
+  for (;;) {
+    ssize_t n = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n < 0) break;
+    out.emplace_back(buffer, static_cast<size_t>(n));
+  }
+  return out;
 }
 
 }  // namespace script
