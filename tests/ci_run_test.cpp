@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/agent_process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -18,9 +20,6 @@ namespace fs = std::filesystem;
 class Ci_Run : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/ci_run_test.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     fs::create_directories(dir_ / "tree" / ".ci");
     fs::create_directories(dir_ / "bin");
     fs::copy_file(fs::path(AGENT_SOURCE_DIR) / ".ci" / "run", dir_ / "tree" / ".ci" / "run");
@@ -36,8 +35,6 @@ class Ci_Run : public ::testing::Test {
       fs::permissions(stub, fs::perms::owner_all);
     }
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Runs the script with the step fail_on failing; returns its exit status.
   int run(const std::string& fail_on) {
     std::string command = "cd / && PATH='" + (dir_ / "bin").string() + "':\"$PATH\" STUB_LOG='" +
@@ -54,7 +51,8 @@ class Ci_Run : public ::testing::Test {
     return text.str();
   }
 
-  fs::path dir_;
+  script::Temp_Dir temp_;
+  const fs::path dir_ = temp_.path();
 };
 
 const char* const kSteps[] = {

@@ -278,7 +278,7 @@ TEST_F(Commands_Test, ChangeViewGoesOutAtOnce) {
   connect();
   EXPECT_EQ(c->change_view(NORMAL, HIGH, false), 3);  // already in force
   EXPECT_EQ(c->change_view(NARROW, HIGH, true), 1);
-  EXPECT_EQ(sink.receive(), std::string("(change_view narrow high)") + '\0');
+  EXPECT_EQ(sink.receive(), script::datagram("(change_view narrow high)"));
   EXPECT_EQ(c->inf.sense.view_width, NARROW);
   EXPECT_EQ(c->inf.sense.view_quality, HIGH);
   EXPECT_EQ(c->view_cmd.cycle, -1);
@@ -287,7 +287,7 @@ TEST_F(Commands_Test, ChangeViewGoesOutAtOnce) {
   // Now narrow and high are in force.
   EXPECT_EQ(c->change_view(NARROW, HIGH, true), 3);
   EXPECT_EQ(c->change_view(WIDE, LOW, true), 1);
-  EXPECT_EQ(sink.receive(), std::string("(change_view wide low)") + '\0');
+  EXPECT_EQ(sink.receive(), script::datagram("(change_view wide low)"));
   EXPECT_EQ(sink.receive(50), "");
 
   c->local_cycle = 11;
@@ -311,7 +311,7 @@ TEST_F(Commands_Test, MoveGoesOutAtOnce) {
   EXPECT_EQ(c->move(-10, 5), -1);  // not connected
   connect();
   EXPECT_EQ(c->move(-10.5f, 3.126f), 0);
-  EXPECT_EQ(sink.receive(), std::string("(move -10.50 3.13)") + '\0');
+  EXPECT_EQ(sink.receive(), script::datagram("(move -10.50 3.13)"));
 }
 
 TEST_F(Commands_Test, SentRecordTests) {

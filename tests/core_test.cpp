@@ -116,7 +116,7 @@ TEST_F(Core_Fixture, AssessorsAndShutdown) {
   ASSERT_GE(net->socket, 0);
   c->save_log = true;
   shut_down(c);
-  EXPECT_EQ(sink.receive(), std::string("(bye)") + '\0');
+  EXPECT_EQ(sink.receive(), script::datagram("(bye)"));
   EXPECT_EQ(net->socket, -1);
   EXPECT_FALSE(c->save_log);
   EXPECT_TRUE(logged("log 1: Shutting down the agent..."));

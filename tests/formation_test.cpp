@@ -13,21 +13,17 @@
 #include <fcntl.h>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+#include "support/agent_process.h"
+
 namespace {
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using script::read_file;
 
 void write_file(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::trunc);
@@ -60,18 +56,11 @@ const std::vector<std::string> TEN = {"right_defense",  "left_defense",  "right_
 class FormationFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/formation_test_XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir_ = templ;
-    ASSERT_NE(getcwd(old_cwd_, sizeof(old_cwd_)), nullptr);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    in_dir_ = std::make_unique<script::Working_Dir>(dir_.path());
+    ASSERT_TRUE(in_dir_->entered());
     mkdir("data", 0755);
   }
-  void TearDown() override {
-    ASSERT_EQ(chdir(old_cwd_), 0);
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-  }
+  void TearDown() override { in_dir_.reset(); }
 
   void posts(const std::string& text) { write_file("data/posts.conf", text); }
   void formations(const std::string& text) { write_file("data/formation.rf", text); }
@@ -112,8 +101,8 @@ class FormationFiles : public ::testing::Test {
     return o;
   }
 
-  std::string dir_;
-  char old_cwd_[4096];
+  script::Temp_Dir dir_;
+  std::unique_ptr<script::Working_Dir> in_dir_;
   std::vector<std::unique_ptr<TLQP>> owned_;
 };
 

@@ -87,17 +87,11 @@ struct Reference {
   }
 };
 
-class Intercept_Test : public script::Core_Fixture {
+class Intercept_Test : public script::Player_Fixture {
  protected:
-  static constexpr int kMe = 7;
-
   void SetUp() override {
-    Core_Fixture::SetUp();
-    w = core->map;
-    script::set_ball_constants(core);
-    script::play_as(core, kMe);
-    core->inf.sense.effort = 1.0f;
-    core->inf.sense.stamina = 4000;
+    Player_Fixture::SetUp();
+    w = map;
     core->inf.sense.speed = 0;
     core->local_cycle = 100;
     w->ball.pos_chance = 1.0f;

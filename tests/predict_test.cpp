@@ -10,7 +10,6 @@
 #include "frame/core.h"
 #include "support/core_fixture.h"
 #include "support/scene.h"
-#include "support/world_setup.h"
 #include "world/world.h"
 
 namespace {
@@ -18,21 +17,16 @@ namespace {
 using scene::kPi;
 using scene::len;
 
-class Predict_Test : public script::Core_Fixture {
+class Predict_Test : public script::Player_Fixture {
  protected:
-  static constexpr int kMe = 7;
-
   void SetUp() override {
-    Core_Fixture::SetUp();
-    w = core->map;
-    script::set_ball_constants(core);
-    me = script::play_as(core, kMe);
+    Player_Fixture::SetUp();
+    w = map;
+    me = w->me;
     me->pos = TPoint(0, 0);
     me->vel = TPoint(0, 0);
     me->body_theta = 0;
     me->pos_chance = 1.0f;
-    core->inf.sense.effort = 1.0f;
-    core->inf.sense.stamina = 4000;
     core->inf.sense.speed = 0;
     core->local_cycle = 50;
     w->ball.pos = TPoint(10, 0);

@@ -145,7 +145,7 @@ TEST_F(Run_Loop_Test, NarrowViewOnSightWhenTheNeckManagerAsks) {
 
   c->inf.see.stamp = 5;
   see(0);
-  EXPECT_EQ(sink.receive(), std::string("(change_view narrow high)") + '\0');
+  EXPECT_EQ(sink.receive(), script::datagram("(change_view narrow high)"));
   EXPECT_EQ(c->inf.sense.view_width, NARROW);
   see(0);  // already narrow
   EXPECT_EQ(received(), "");

@@ -14,7 +14,6 @@
 #include "frame/parser.h"
 #include "support/core_fixture.h"
 #include "support/scene.h"
-#include "support/world_setup.h"
 #include "world/world.h"
 
 namespace world_test {
@@ -68,27 +67,18 @@ inline Flag_Info flag_letters(const char* name) {
   return f;
 }
 
-class World_Test : public script::Core_Fixture {
+class World_Test : public script::Player_Fixture {
  protected:
-  static constexpr int kMe = 7;
-
   void SetUp() override {
-    Core_Fixture::SetUp();
-    map = core->map;
-    script::set_ball_constants(core);
+    Player_Fixture::SetUp();
     core->inf.side = core->parsed_inf.side = 'l';
     core->inf.opp_side = core->parsed_inf.opp_side = 'r';
-    script::play_as(core, kMe);
-    core->parsed_inf.uniform = kMe;
     std::snprintf(core->team_name, sizeof(core->team_name), "%s", "Ours");
     core->inf.sense.view_width = core->parsed_inf.sense.view_width = 90;
-    core->inf.sense.effort = core->parsed_inf.sense.effort = 1.0f;
-    core->inf.sense.stamina = core->parsed_inf.sense.stamina = 4000;
-  }
-
-  void TearDown() override {
-    map = nullptr;
-    Core_Fixture::TearDown();
+    // The record being filled holds the same uniform and sense values.
+    core->parsed_inf.uniform = kMe;
+    core->parsed_inf.sense.effort = 1.0f;
+    core->parsed_inf.sense.stamina = 4000;
   }
 
   // Starts local cycle c (server cycle T): the sense_body of the cycle is in
@@ -145,8 +135,6 @@ class World_Test : public script::Core_Fixture {
     relative(me, p, &pl.dist, &pl.dir);
     return pl;
   }
-
-  TWorld_Model* map = nullptr;
 };
 
 }  // namespace world_test

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "support/world_setup.h"
+
 namespace script {
 
 std::vector<std::string>& core_log_lines() {
@@ -37,6 +39,20 @@ void Core_Fixture::TearDown() {
   TCore::log_observer = nullptr;
   if (net->socket >= 0) net->close_connection();
   core = nullptr;
+}
+
+void Player_Fixture::SetUp() {
+  Core_Fixture::SetUp();
+  map = c->map;
+  set_ball_constants(c);
+  play_as(c, kMe);
+  c->inf.sense.effort = 1.0f;
+  c->inf.sense.stamina = 4000;
+}
+
+void Player_Fixture::TearDown() {
+  map = nullptr;
+  Core_Fixture::TearDown();
 }
 
 bool Core_Fixture::logged(const std::string& line) const {

@@ -33,6 +33,19 @@ class Core_Fixture : public ::testing::Test {
   TCore* c = nullptr;
 };
 
+// A Core_Fixture in which we are player kMe of our team, at full stamina and
+// effort, and the ball has the entry point's constants: the start of the
+// world-model tests.
+class Player_Fixture : public Core_Fixture {
+ protected:
+  static constexpr int kMe = 7;
+
+  void SetUp() override;
+  void TearDown() override;
+
+  TWorld_Model* map = nullptr;
+};
+
 }  // namespace script
 
 #endif
