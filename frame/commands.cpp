@@ -336,7 +336,7 @@ float TCore::min_effective_turn() const { return min_effective_turn(inf.sense.sp
 bool TCore::ball_is_kickable() const {
   if (map == nullptr || map->me == nullptr) return false;
   const TPoint gap = map->ball.pos - map->me->pos;
-  return std::hypot(gap.x, gap.y) < kickable_area && map->ball.know_pos() && ball_owner == inf.uniform;
+  return length(gap) < kickable_area && map->ball.know_pos() && ball_owner == inf.uniform;
 }
 
 bool TCore::ball_is_mine() const { return ball_is_kickable(); }
@@ -373,8 +373,8 @@ TPoint TCore::summarize_kick_effect(int from, int to, float decay) const {
 TPoint TCore::summarize_kick_effect_vel(TPoint vel, int from, int to, float decay, float speed_max) const {
   for (int t = from; t < to; ++t) {
     vel = vel + kick_effect(t);
-    float length = std::sqrt(vel.x * vel.x + vel.y * vel.y);
-    if (length > speed_max && length > 0) vel = vel * (speed_max / length);
+    float speed = length(vel);
+    if (speed > speed_max && speed > 0) vel = vel * (speed_max / speed);
     vel = vel * decay;
   }
   return vel;

@@ -7,10 +7,34 @@
 namespace {
 const float kInf = INFINITY;
 const double kPi = 3.14159265358979323846;
+const float kDegToRad = 3.14159265358979f / 180.0f;
 
-float length_of(const TPoint& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-float direction_of(const TPoint& v) { return std::atan2(v.y, v.x); }
+// Direction of v in radians, for the ray and sector code.
+float direction_rad(const TPoint& v) { return std::atan2(v.y, v.x); }
 }  // namespace
+
+// ---------------------------------------------------------------- vectors
+
+float length(TPoint v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
+float distance(TPoint a, TPoint b) { return length(a - b); }
+
+// Dividing by the radians of one degree rounds closer to the true degrees
+// than multiplying by the degrees of one radian.
+float direction_deg(TPoint v) { return std::atan2(v.y, v.x) / kDegToRad; }
+
+TPoint rotate_deg(TPoint v, float angle) {
+  float c = std::cos(angle * kDegToRad), s = std::sin(angle * kDegToRad);
+  return TPoint(v.x * c - v.y * s, v.x * s + v.y * c);
+}
+
+TPoint polar_deg(float length, float dir) {
+  return TPoint(length * std::cos(dir * kDegToRad), length * std::sin(dir * kDegToRad));
+}
+
+float distance_to_line(TPoint p, TLine line) {
+  return std::fabs(line.a * p.x + line.b * p.y + line.c) / std::hypot(line.a, line.b);
+}
 
 // ---------------------------------------------------------------- TPoint
 
@@ -30,17 +54,17 @@ TPoint& TPoint::operator/=(const float& k) {
   return *this;
 }
 
-TPoint& TPoint::normalize(float length) {
-  float current = length_of(*this);
+TPoint& TPoint::normalize(float new_length) {
+  float current = length(*this);
   // A zero vector has no direction to keep; it stays the zero vector.
   if (current == 0) return *this;
-  float k = length / current;
+  float k = new_length / current;
   x *= k;
   y *= k;
   return *this;
 }
 
-TPoint& TPoint::set_length(float length) { return normalize(length); }
+TPoint& TPoint::set_length(float new_length) { return normalize(new_length); }
 
 // ---------------------------------------------------------------- TLine
 
@@ -90,16 +114,16 @@ TPoint line_intersection(const TLine& first, const TLine& second) {
 // ---------------------------------------------------------------- TRay
 
 void TRay::Normalize() {
-  float len = length_of(direction);
+  float len = length(direction);
   if (len == 0) return;
   direction.x /= len;
   direction.y /= len;
 }
 
-float TRay::DistanceFromOrigin(const TPoint& p) const { return length_of(p - origin); }
+float TRay::DistanceFromOrigin(const TPoint& p) const { return length(p - origin); }
 
 float TRay::StrechAngle(const TPoint& p) const {
-  return get_normal_angle_rad(std::fabs(direction_of(p - origin) - angle));
+  return get_normal_angle_rad(std::fabs(direction_rad(p - origin) - angle));
 }
 
 float TRay::GetClosestPointParam(const TPoint& p) const {
@@ -108,7 +132,7 @@ float TRay::GetClosestPointParam(const TPoint& p) const {
 
 bool TRay::OnRay(const TPoint& p) const {
   TPoint d = p - origin;
-  return std::fabs(std::sin(direction_of(d) - angle)) * length_of(d) < 0.001f;
+  return std::fabs(std::sin(direction_rad(d) - angle)) * length(d) < 0.001f;
 }
 
 float TRay::Allowed_AngleDiff(TPoint p) const { return Allowed_AngleDiff(DistanceFromOrigin(p)); }
@@ -119,11 +143,11 @@ float TRay::Allowed_AngleDiff(float d) const {
 }
 
 bool TRay::InRightDir(TPoint p) const {
-  return std::fabs(get_normal_angle_rad(direction_of(p - origin) - angle)) < Allowed_AngleDiff(p);
+  return std::fabs(get_normal_angle_rad(direction_rad(p - origin) - angle)) < Allowed_AngleDiff(p);
 }
 
 bool TRay::InOppositeDir(const TPoint& p) const {
-  return std::fabs(get_normal_angle_rad(static_cast<float>(direction_of(p - origin) - angle + kPi))) <
+  return std::fabs(get_normal_angle_rad(static_cast<float>(direction_rad(p - origin) - angle + kPi))) <
          Allowed_AngleDiff(p);
 }
 
@@ -209,10 +233,10 @@ void TArc::insert_by_edges(TPoint center_, float r1, float r2, float edge1, floa
 
 bool TArc::is_point_in_the_arc(TPoint p) const {
   TPoint d = p - center;
-  float dist = length_of(d);
+  float dist = length(d);
   if (dist < min_radius || dist > max_radius) return false;
   // Compare the shorter way round, so that a sector across +-pi works.
-  return std::fabs(get_normal_angle_rad(direction_of(d) - direction)) <= delta;
+  return std::fabs(get_normal_angle_rad(direction_rad(d) - direction)) <= delta;
 }
 
 bool TArc::is_point_out_of_the_arc(TPoint p) const { return !is_point_in_the_arc(p); }

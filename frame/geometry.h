@@ -73,6 +73,22 @@ struct TLine {
 // (+inf, +inf) for parallel lines.
 TPoint line_intersection(const TLine& first, const TLine& second);
 
+// Free helpers on points and vectors, angles in degrees.
+
+// Length of the vector v: sqrt(x^2 + y^2) in single precision.
+float length(TPoint v);
+// Distance between the points a and b: length(a - b).
+float distance(TPoint a, TPoint b);
+// Direction of the vector v in degrees, -180..180 (atan2; a zero vector gives 0).
+float direction_deg(TPoint v);
+// The vector v turned counter-clockwise by angle degrees.
+TPoint rotate_deg(TPoint v, float angle);
+// The vector of the given length that points at dir degrees.
+TPoint polar_deg(float length, float dir);
+// Distance from p to the line. A line with a = b = 0 is no line: the result
+// is then +inf (NaN when c is 0 too); line_from_two_points never makes one.
+float distance_to_line(TPoint p, TLine line);
+
 // A ray: origin, direction vector and its direction angle in radians. The
 // direction tests use angle; the line and circle operations use direction.
 struct TRay {

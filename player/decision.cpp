@@ -9,6 +9,7 @@
 
 #include "coach/clang_handler.h"
 #include "frame/core.h"
+#include "frame/geometry.h"
 #include "frame/utils.h"
 #include "player/formation.h"
 #include "player/neck.h"
@@ -19,21 +20,6 @@
 namespace {
 
 const TPoint GOAL(52.5f, 0);
-const float RAD2DEG = 180.0f / static_cast<float>(M_PI);
-
-// Direction of the vector from a to b in degrees.
-float direction_deg(TPoint a, TPoint b) { return std::atan2(b.y - a.y, b.x - a.x) * RAD2DEG; }
-
-float distance(TPoint a, TPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
-// The vector v turned by deg degrees, its length kept.
-TPoint rotated(TPoint v, float deg) {
-  float a = deg / RAD2DEG;
-  float c = std::cos(a);
-  float s = std::sin(a);
-  return TPoint(v.x * c - v.y * s, v.x * s + v.y * c);
-}
-
 // Unit vector of v; a zero vector stays zero.
 TPoint unit(TPoint v) { return v.normalize(1.0f); }
 
@@ -166,7 +152,7 @@ void TCore::decide_with_ball(int remembered) {
   // round by a random turn when the goal is far off the body direction.
   chosen_with_ball = remembered;
   if (inf.play_mode == PM_PLAY_ON) return;
-  const float a = direction_deg(map->me->pos, GOAL) - map->me->body_theta;
+  const float a = direction_deg(GOAL - map->me->pos) - map->me->body_theta;
   if (std::fabs(a) < 10) {
     turn(a, true);
   } else {
@@ -280,13 +266,12 @@ void TCore::approach_set_play(TPoint me, TPoint ball) {
   const TPoint u = unit(ball - GOAL);
   const TPoint behind = me + u * 2.3f;
   const TPoint q = unit(ball - me) * 6.0f;
-  const TPoint r1 = ball + rotated(q, 90);
-  const TPoint r2 = ball + rotated(q, -90);
+  const TPoint r1 = ball + rotate_deg(q, 90);
+  const TPoint r2 = ball + rotate_deg(q, -90);
   const TPoint side = distance(r2, behind) < distance(r1, behind) ? r2 : r1;
   TLine line;
   line.line_from_two_points(ball, GOAL);
-  const float near_dist = std::fabs(line.a * me.x + line.b * me.y + line.c) / std::hypot(line.a, line.b);
-  const bool near = near_dist < 0.3f;
+  const bool near = distance_to_line(me, line) < 0.3f;
   if (distance(me, GOAL) > distance(ball, GOAL) && near) {
     rlog(55, "free:2");
     go_to_ball(RUN_FASTEST);

@@ -9,19 +9,10 @@
 
 #include "frame/core.h"
 #include "frame/encrypt.h"
+#include "frame/geometry.h"
 #include "frame/transfer.h"
 #include "frame/utils.h"
 #include "skills/objects.h"
-
-namespace {
-
-const float DEG2RAD = static_cast<float>(M_PI) / 180.0f;
-
-TPoint polar(float length, float deg) {
-  return TPoint(length * std::cos(deg * DEG2RAD), length * std::sin(deg * DEG2RAD));
-}
-
-}  // namespace
 
 void TCore::send_body_action() {
   rlog(40, "Sending...", body_cmd.text);
@@ -38,19 +29,18 @@ void TCore::send_body_action() {
   switch (last_body_cmd.kind) {
     case BODY_DASH:
       ++dash_count;
-      map->expected_vel += polar(last_body_cmd.power * dash_power_rate * inf.sense.effort, me.body_theta);
+      map->expected_vel += polar_deg(last_body_cmd.power * dash_power_rate * inf.sense.effort, me.body_theta);
       break;
     case BODY_KICK: {
       static TPoint effect;  // the last computed kick effect
       ++kick_count;
       const TPoint ball = map->ball.pos;
       const float rel = map->ball.know_pos()
-                            ? get_normal_angle_deg(std::atan2(ball.y - me.pos.y, ball.x - me.pos.x) / DEG2RAD -
-                                                   me.body_theta)
+                            ? get_normal_angle_deg(direction_deg(ball - me.pos) - me.body_theta)
                             : 60.0f;
-      const float dist = std::hypot(ball.x - me.pos.x, ball.y - me.pos.y);
+      const float dist = distance(ball, me.pos);
       const float speed = map->ball.get_kick_rate(dist, rel) * last_body_cmd.power;
-      effect = polar(speed, last_body_cmd.dir + me.body_theta);
+      effect = polar_deg(speed, last_body_cmd.dir + me.body_theta);
       Kick_Effect& slot = kick_effect_ring[kick_effect_slot(local_cycle)];
       slot.vel = effect;
       slot.cycle = local_cycle;

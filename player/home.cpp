@@ -10,14 +10,13 @@
 #include <cstring>
 
 #include "frame/core.h"
+#include "frame/geometry.h"
 #include "frame/utils.h"
 
 namespace {
 
 const float PI = 3.14159265358979323846f;
 
-float distance(TPoint a, TPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
-float length(TPoint v) { return std::hypot(v.x, v.y); }
 TPoint unit(TPoint v) {
   float l = length(v);
   return l > 0 ? TPoint(v.x / l, v.y / l) : TPoint(0, 0);

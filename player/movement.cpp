@@ -6,30 +6,12 @@
 #include <cmath>
 
 #include "frame/core.h"
+#include "frame/geometry.h"
 #include "frame/utils.h"
 
 namespace {
 
 const float RAD = 3.14159265358979323846f / 180.0f;
-
-float distance(TPoint a, TPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
-float length(TPoint v) { return std::hypot(v.x, v.y); }
-// Direction of b seen from a, degrees.
-float direction(TPoint a, TPoint b) { return std::atan2(b.y - a.y, b.x - a.x) / RAD; }
-// v turned by angle radians.
-TPoint rotate(TPoint v, float angle) {
-  float c = std::cos(angle), s = std::sin(angle);
-  return TPoint(v.x * c - v.y * s, v.x * s + v.y * c);
-}
-// Distance of p from the line through a and b (a line of coefficients (1, 1)
-// through b when the points coincide).
-float distance_to_line(TPoint p, TPoint a, TPoint b) {
-  TLine line;
-  line.line_from_two_points(a, b);
-  float norm = std::hypot(line.a, line.b);
-  if (norm == 0) return distance(p, b);
-  return std::fabs(line.a * p.x + line.b * p.y + line.c) / norm;
-}
 
 // x band beside the opponents' penalty area: 1 beyond its front edge plus
 // 0.5, else 2.
@@ -50,7 +32,7 @@ int y_band(const TCore& c, TPoint p, float margin) {
 int TCore::dash_to_point(TPoint p, Run_Mode r, bool) {
   TPlayer* me = map->me;
   if (distance(me->pos, p) < 0.2f) return 3;
-  float a = get_normal_angle_deg(direction(me->pos, p) - me->body_theta);
+  float a = get_normal_angle_deg(direction_deg(p - me->pos) - me->body_theta);
   if (std::fabs(a) > go_to_point_ignore_angle) return turn(a, false);
   TPoint q = map->my_predicted_position(1, 0, 0);
   float power = distance(p, q) / dash_power_rate;
@@ -143,7 +125,7 @@ int TCore::go_to_ball(Run_Mode) {
   TPoint v = me->vel;
   float speed = length(v);
   float rate = dash_power_rate * my_effort();
-  float vdir = std::atan2(v.y, v.x) / RAD;
+  float vdir = direction_deg(v);
   float power = std::fabs(get_normal_angle_deg(vdir - body)) < 90 ? (b.dash_power - speed) / rate
                                                                  : (b.dash_power + speed) / rate;
   power = std::min(maxpower, std::max(minpower, power));
@@ -166,7 +148,7 @@ int TCore::go_to_point(TPoint target, Run_Mode r, float buffer, bool flag) {
   };
   // Stop facing the target with the neck straight ahead.
   auto face_target = [&]() {
-    turn(get_normal_angle_deg(direction(my_pos, target) - me->body_theta), true);
+    turn(get_normal_angle_deg(direction_deg(target - my_pos) - me->body_theta), true);
     turn_neck(get_normal_angle_deg(0 - my_head_angle()), true);
     return 0;
   };
@@ -194,7 +176,7 @@ int TCore::go_to_point(TPoint target, Run_Mode r, float buffer, bool flag) {
       other = &map->opponents[o];
     } else {
       float best = 0;
-      int last = std::min(21, 11 + map->n_unnumbered_teammates);
+      int last = last_slot(map->n_unnumbered_teammates);
       for (int i = 1; i <= last; ++i) {
         const TPlayer& t = map->teammates[i];
         if (&t == me || !t.know_pos()) continue;
@@ -207,9 +189,9 @@ int TCore::go_to_point(TPoint target, Run_Mode r, float buffer, bool flag) {
       if (other && best > touch) other = nullptr;
     }
     if (other) {
-      float a = (direction(my_pos, other->pos) + 90) * RAD;
-      dash_to_point(my_pos + TPoint(std::cos(a), std::sin(a)) * 10.0f, RUN_FASTEST, flag);
-      float to_ball = direction(map->my_predicted_position_with_queued_actions(), map->ball_predicted_position(1));
+      dash_to_point(my_pos + polar_deg(10.0f, direction_deg(other->pos - my_pos) + 90), RUN_FASTEST, flag);
+      float to_ball =
+          direction_deg(map->ball_predicted_position(1) - map->my_predicted_position_with_queued_actions());
       turn_neck(get_normal_angle_deg(to_ball - me->body_theta - my_head_angle()), true);
       return 1;
     }
@@ -245,7 +227,11 @@ int TCore::go_to_point(TPoint target, Run_Mode r, float buffer, bool flag) {
       return face_target();
     }
     rlog(55, "go_to_point: opponents have a free kick");
-    bool blocks = distance_to_line(ball, my_pos, target) < set_play_clear_dist &&
+    // The line of my way (coefficients (1, 1) through the target when I
+    // already stand on it).
+    TLine way;
+    way.line_from_two_points(my_pos, target);
+    bool blocks = distance_to_line(ball, way) < set_play_clear_dist &&
                   distance(my_pos, ball) < distance(my_pos, target) &&
                   distance(target, ball) < distance(target, my_pos);
     if (!blocks) return plain_dash();
@@ -254,9 +240,9 @@ int TCore::go_to_point(TPoint target, Run_Mode r, float buffer, bool flag) {
     TPoint v = ball - target;
     float len = length(v);
     float ratio = len > 0 ? (set_play_clear_dist + 2) / len : 1.0f;
-    float alpha = std::asin(std::min(1.0f, std::max(-1.0f, ratio)));
-    TPoint plus = target + rotate(v, alpha);
-    TPoint minus = target + rotate(v, -alpha);
+    float alpha = std::asin(std::min(1.0f, std::max(-1.0f, ratio))) / RAD;
+    TPoint plus = target + rotate_deg(v, alpha);
+    TPoint minus = target + rotate_deg(v, -alpha);
     TPoint detour;
     if (inf.play_mode == PM_KICK_IN_OPP)
       detour = std::fabs(minus.y) < std::fabs(plus.y) ? minus : plus;

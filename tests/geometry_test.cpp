@@ -73,6 +73,48 @@ TEST(Point, NormalizeScalesToLengthAndKeepsZeroVector) {
   EXPECT_EQ(z, TPoint(0, 0));
 }
 
+TEST(Point, FreeVectorHelpers) {
+  EXPECT_FLOAT_EQ(length(TPoint(-3, 4)), 5);
+  EXPECT_FLOAT_EQ(distance(TPoint(1, 1), TPoint(4, -3)), 5);
+  EXPECT_FLOAT_EQ(distance(TPoint(4, -3), TPoint(1, 1)), 5);
+
+  // Directions in degrees over the whole circle; a zero vector has angle 0.
+  struct Row {
+    TPoint v;
+    float deg;
+  } rows[] = {{TPoint(1, 0), 0},   {TPoint(1, 1), 45},    {TPoint(0, 2), 90},  {TPoint(-1, 0), 180},
+              {TPoint(0, -3), -90}, {TPoint(-1, -1), -135}, {TPoint(0, 0), 0}};
+  for (const Row& r : rows) {
+    EXPECT_NEAR(direction_deg(r.v), r.deg, 1e-4) << r.v.x << ", " << r.v.y;
+    // A vector of that length at that direction is the vector again.
+    expect_point(polar_deg(length(r.v), r.deg), r.v.x, r.v.y, "polar_deg");
+  }
+
+  // Counter-clockwise turns keep the length.
+  expect_point(rotate_deg(TPoint(2, 0), 90), 0, 2);
+  expect_point(rotate_deg(TPoint(2, 0), -90), 0, -2);
+  expect_point(rotate_deg(TPoint(1, 1), 180), -1, -1);
+  expect_point(rotate_deg(TPoint(3, 4), 30), 3 * std::cos(kPi / 6) - 4 * std::sin(kPi / 6),
+               3 * std::sin(kPi / 6) + 4 * std::cos(kPi / 6));
+}
+
+TEST(Line, DistanceToLine) {
+  TLine horizontal;
+  horizontal.line_from_two_points(TPoint(-5, 2), TPoint(5, 2));
+  EXPECT_FLOAT_EQ(distance_to_line(TPoint(0, -1), horizontal), 3);
+  EXPECT_FLOAT_EQ(distance_to_line(TPoint(7, 2), horizontal), 0);
+  // The line x + y = 2 through (2, 0) and (0, 2): the origin is sqrt(2) off
+  // it, on either side the same.
+  TLine oblique;
+  oblique.line_from_two_points(TPoint(2, 0), TPoint(0, 2));
+  EXPECT_FLOAT_EQ(distance_to_line(TPoint(0, 0), oblique), std::sqrt(2.0f));
+  EXPECT_FLOAT_EQ(distance_to_line(TPoint(2, 2), oblique), std::sqrt(2.0f));
+  // Coinciding points make the line (1, 1) through them.
+  TLine point;
+  point.line_from_two_points(TPoint(1, 1), TPoint(1, 1));
+  EXPECT_FLOAT_EQ(distance_to_line(TPoint(0, 0), point), std::sqrt(2.0f));
+}
+
 TEST(Line, Construction) {
   TLine d;
   EXPECT_EQ(d.a, 1);

@@ -319,3 +319,10 @@ TEST_F(Fastest, Rows) {
     EXPECT_EQ(is_teammate, r.want_is_teammate);
   }
 }
+
+TEST(LastSlot, StaysWithinTheSlotsWhateverTheCount) {
+  struct Row {
+    int n_unnumbered, last;
+  } rows[] = {{-5, 11}, {0, 11}, {3, 14}, {10, 21}, {11, 21}, {500, 21}};
+  for (const Row& r : rows) EXPECT_EQ(last_slot(r.n_unnumbered), r.last) << r.n_unnumbered;
+}

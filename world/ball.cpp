@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "frame/core.h"
+#include "frame/geometry.h"
 #include "frame/parser.h"
 #include "frame/utils.h"
 #include "world/world.h"
@@ -13,20 +14,6 @@ namespace {
 
 const float kDegToRad = 3.14159265358979f / 180.0f;
 const float kTwoDegrees = 0.034906585f;  // in radians
-
-float length(const TPoint& p) { return std::sqrt(p.x * p.x + p.y * p.y); }
-
-TPoint polar(float length, float dir_deg) {
-  return TPoint(length * std::cos(dir_deg * kDegToRad), length * std::sin(dir_deg * kDegToRad));
-}
-
-// p turned by the angle a (degrees).
-TPoint rotate(const TPoint& p, float a) {
-  float c = std::cos(a * kDegToRad), s = std::sin(a * kDegToRad);
-  return TPoint(p.x * c - p.y * s, p.x * s + p.y * c);
-}
-
-float direction(const TPoint& p) { return std::atan2(p.y, p.x) / kDegToRad; }
 
 TPoint cap(TPoint v, float max_len) {
   if (length(v) > max_len) v.normalize(max_len);
@@ -108,8 +95,8 @@ void TBall::update_seen_(int t) {
     TPoint polar_k = seen_polar.data(k);
     float d = polar_k.x;
     float head = w->my_head_theta(k);
-    TPoint r_head = polar(d, polar_k.y);
-    TPoint r = rotate(r_head, head);
+    TPoint r_head = polar_deg(d, polar_k.y);
+    TPoint r = rotate_deg(r_head, head);
     TPoint P = w->my_pos(k) + r;
     estimate(k - 1);
     positions.set(k, P);
@@ -130,7 +117,7 @@ void TBall::update_seen_(int t) {
       TPoint ch = seen_change.data(k);
       float dc = ch.x, da = ch.y * kDegToRad;
       TPoint rel(dc * u.x - da * d * u.y, dc * u.y + da * d * u.x);
-      velocities.set(k, rotate(rel, head) + w->my_vel(k));
+      velocities.set(k, rotate_deg(rel, head) + w->my_vel(k));
       veltime = k;
       vel_chance = full_conf;
       vel_updated = true;
@@ -152,7 +139,7 @@ void TBall::update_seengap(int t) {
   if (seen_change.is_valid(t) && d >= kMinSeenDist) {
     TPoint ch = seen_change.data(t);
     float dc = ch.x, da = ch.y * kDegToRad;
-    TPoint wv = rotate(TPoint(D * 0.02f * 0.5f + std::fabs(dc) * e / d, D * 0.0008726646f + da * e), A);
+    TPoint wv = rotate_deg(TPoint(D * 0.02f * 0.5f + std::fabs(dc) * e / d, D * 0.0008726646f + da * e), A);
     TPoint b(std::fabs(wv.x) + kTwoDegrees * std::fabs(wv.y), std::fabs(wv.y) + kTwoDegrees * std::fabs(wv.x));
     float B = get_normal_angle_deg(w->speed_angle(t) + w->my_head_theta(t));
     float s = w->speed(t) + 0.005f;
@@ -250,7 +237,7 @@ void TBall::collision_handle(int t) {
   TPoint a = P - C, b = M - C;
   if (length(a) == 0) {
     // The ball lies exactly on me: push it out along my body direction.
-    a = polar(1, w->me->body_theta);
+    a = polar_deg(1, w->me->body_theta);
     b = -a;
   }
   a.normalize(0.5f * reach);
@@ -427,7 +414,7 @@ bool TBall::inview(int t) {
   if (vel_chance <= know_threshold) return false;
   TWorld_Model* w = core->map;
   if (postime < t) estimate(t);
-  TPoint r = rotate(positions.get(t, pos) - w->my_pos(t), -w->my_head_theta(t));
+  TPoint r = rotate_deg(positions.get(t, pos) - w->my_pos(t), -w->my_head_theta(t));
   if (length(r) < core->visible_distance * 0.5f) return true;
   float half = w->my_view_width(t) / 2;
   float s = std::sin(half * kDegToRad);
@@ -435,7 +422,7 @@ bool TBall::inview(int t) {
   // The view cone with its apex moved back so that it is 1 m narrower on
   // each side.
   TPoint q = r - TPoint(1 / s, 0);
-  return std::fabs(direction(q)) <= half;
+  return std::fabs(direction_deg(q)) <= half;
 }
 
 void TBall::update_end() {
@@ -455,15 +442,15 @@ void TBall::update_end() {
   if (velocities.is_valid(c)) vel = velocities.data(c);
 
   rel_pos = pos - me.pos;
-  body_rel_pos = rotate(rel_pos, -me.body_theta);
-  head_rel_pos = rotate(rel_pos, -me.head_theta);
-  dir = direction(rel_pos);
+  body_rel_pos = rotate_deg(rel_pos, -me.body_theta);
+  head_rel_pos = rotate_deg(rel_pos, -me.head_theta);
+  dir = direction_deg(rel_pos);
   dist = length(rel_pos);
   body_rel_dir = get_normal_angle_deg(dir - me.body_theta);
   head_rel_dir = get_normal_angle_deg(dir - me.head_theta);
   speed = length(vel);
-  vel_dir = direction(vel);
-  body_rel_vel = rotate(vel, -me.body_theta);
+  vel_dir = direction_deg(vel);
+  body_rel_vel = rotate_deg(vel, -me.body_theta);
 
   seen = change_seen = heard_applied = false;
 

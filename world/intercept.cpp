@@ -31,21 +31,10 @@ const int kMaxStepCycles = 1000;      // cycle-by-cycle searches
 // overflowing squares.
 const float kMaxInputMagnitude = 1.0e6f;
 
-float length_of(TPoint p) { return std::sqrt(p.x * p.x + p.y * p.y); }
-
-float direction_deg(TPoint p) { return std::atan2(p.y, p.x) * kRadToDeg; }
-
-// v turned by -angle degrees: the frame whose x axis points along angle.
-TPoint into_frame(TPoint v, float angle_deg) {
-  float a = angle_deg * kDegToRad;
-  float c = std::cos(a), s = std::sin(a);
-  return TPoint(v.x * c + v.y * s, -v.x * s + v.y * c);
-}
-
 // The component of v along the direction of d (the direction of a zero d
 // is taken as angle 0, as atan2 gives it).
 float component_along(TPoint v, TPoint d) {
-  float len = length_of(d);
+  float len = length(d);
   if (len == 0) return v.x;
   return (v.x * d.x + v.y * d.y) / len;
 }
@@ -158,7 +147,7 @@ int opponent_reference_cycle(const TBall& ball, const TPlayer& opp) {
   for (int t = now; t > opp.time; --t) {
     if (!ball.velocities.is_valid(t) || !ball.velocities.is_valid(t - 1)) break;
     TPoint change = ball.velocity(t) - ball.velocity(t - 1) * core->ball_decay;
-    if (length_of(change) > 0.1f) return t;
+    if (length(change) > 0.1f) return t;
   }
   int t0 = opp.time;
   if (t0 > now) return now;
@@ -181,7 +170,7 @@ void Command::dash(float p) {
 bool Command::run(float speed) {
   TPlayer* me = core->map->me;
   TPoint v = me->vel;
-  float speed_now = length_of(v);
+  float speed_now = length(v);
   float r = get_normal_angle_deg(direction_deg(v) - me->body_theta);
   float p = std::fabs(r) < 90 ? speed - speed_now : speed + speed_now;
   float rate = core->dash_power_rate * core->inf.sense.effort;
@@ -202,8 +191,8 @@ bool Command::run(float speed) {
 
 void TWorld_Model::simulate_one_dash_step(TPoint& p, TPoint& b, TPoint& v, TPoint& w, float dir, float power) const {
   float gain = power * planner_dash_rate();
-  v += TPoint(std::cos(dir * kDegToRad), std::sin(dir * kDegToRad)) * gain;
-  float speed = length_of(v);
+  v += polar_deg(gain, dir);
+  float speed = length(v);
   if (speed > core->player_speed_max) v = v / speed * core->player_speed_max;
   p += v;
   b += w;
@@ -213,13 +202,15 @@ void TWorld_Model::simulate_one_dash_step(TPoint& p, TPoint& b, TPoint& v, TPoin
 
 bool TWorld_Model::one_cycle_intercept(TPoint p, TPoint b, TPoint v, TPoint w, float body, Command& cmd, bool test) {
   if (!test) core->rlog(168, "ONE CYCLE INTERCEPT");
-  TPoint rel = into_frame((b + w) - (p + v), body);
+  // The ball's place after this cycle relative to mine, in my body frame
+  // (x ahead along the body).
+  TPoint rel = rotate_deg((b + w) - (p + v), -body);
   float x = rel.x, y = rel.y;
   float reach = test ? core->reliable_kickarea : (core->is_goalie ? core->catchable_area_l : core->kickable_area);
   if (std::fabs(y) > reach) return false;
   float rate = planner_dash_rate();
   float longest = rate * core->maxpower;
-  if (length_of(rel) > reach + longest) return false;
+  if (length(rel) > reach + longest) return false;
   one_cycle_ball_rel = rel;
 
   const float none = 2 * core->maxpower;
@@ -238,20 +229,20 @@ bool TWorld_Model::one_cycle_intercept(TPoint p, TPoint b, TPoint v, TPoint w, f
       if (near_end < -longest) near_end = -longest;
       if (far_end > longest) far_end = longest;
       TPoint ball_at(ax, y);
-      float d0 = length_of(TPoint(near_end, 0) - ball_at);
-      float d1 = length_of(TPoint(far_end, 0) - ball_at);
+      float d0 = length(TPoint(near_end, 0) - ball_at);
+      float d1 = length(TPoint(far_end, 0) - ball_at);
       float chosen;
       if (d0 < core->collision_threshold || d1 < core->collision_threshold) {
         // Too close to the ball at one end: take the end farther from it.
         chosen = d0 <= d1 ? far_end : near_end;
       } else {
-        TPoint later = rel + into_frame(w, body);
-        chosen = length_of(TPoint(near_end, 0) - later) > length_of(TPoint(far_end, 0) - later) ? far_end : near_end;
+        TPoint later = rel + rotate_deg(w, -body);
+        chosen = length(TPoint(near_end, 0) - later) > length(TPoint(far_end, 0) - later) ? far_end : near_end;
       }
       q = planner_power(chosen);
     }
   } else {
-    float k = length_of(TPoint(ax - longest, y));
+    float k = length(TPoint(ax - longest, y));
     if (k < reach) {
       if (test) return true;
       if (k >= desired) {
@@ -270,8 +261,8 @@ bool TWorld_Model::one_cycle_intercept(TPoint p, TPoint b, TPoint v, TPoint w, f
 
 float TWorld_Model::two_cycle_avoid_enemy_adjust(TPoint p, TPoint b, TPoint v, TPoint w, float body) const {
   TPoint r = (b + w) - (p + v);
-  if (length_of(r) >= core->collision_threshold) return 0;
-  TPoint rel = into_frame(r, body);
+  if (length(r) >= core->collision_threshold) return 0;
+  TPoint rel = rotate_deg(r, -body);
   float desired = core->desired_kickarea;
   float under = desired * desired - rel.y * rel.y;
   if (under < 0) under = 0;
@@ -287,9 +278,9 @@ int TWorld_Model::close_to_ball_line_intercept(TPoint p, TPoint b, TPoint v, TPo
   int i;
   for (i = 1; i <= 3; ++i) {
     if (one_cycle_intercept(p, b, v, w, body, cmd, test || i > 1)) break;
-    step_power = planner_power(my_dist - length_of(v));
+    step_power = planner_power(my_dist - length(v));
     simulate_one_dash_step(p, b, v, w, body, step_power);
-    my_dist -= length_of(v) / core->player_decay;
+    my_dist -= length(v) / core->player_decay;
   }
   if (i > 3) return -1;
   if (test) return i;
@@ -309,7 +300,7 @@ int TWorld_Model::only_dash_intercept(int count, TPoint p, TPoint b, TPoint v, T
   ball_ray.angle = std::atan2(w.y, w.x);
   TRay my_ray;
   my_ray.origin = p;
-  my_ray.direction = TPoint(std::cos(body * kDegToRad), std::sin(body * kDegToRad));
+  my_ray.direction = polar_deg(1, body);
   my_ray.angle = body * kDegToRad;
 
   bool along = ball_ray.InRightDir(my_ray.angle);
@@ -317,7 +308,7 @@ int TWorld_Model::only_dash_intercept(int count, TPoint p, TPoint b, TPoint v, T
   if (along || against) {
     // The ball moves along the body line: a fast ball that has already
     // passed the player cannot be caught by running after it.
-    if (length_of(w) > std::sqrt(0.3f) && ((along && ball_ray.InRightDir(p)) || (against && ball_ray.InOppositeDir(p))))
+    if (length(w) > std::sqrt(0.3f) && ((along && ball_ray.InRightDir(p)) || (against && ball_ray.InOppositeDir(p))))
       return -1;
     int k;
     for (k = 2; k <= count; ++k) {
@@ -335,19 +326,19 @@ int TWorld_Model::only_dash_intercept(int count, TPoint p, TPoint b, TPoint v, T
   // The paths cross: run along the body to the crossing point.
   TPoint cross(1.0e6f, 1.0e6f);
   ball_ray.intersection(my_ray, cross);
-  float db = length_of(b - cross);
-  float dm = length_of(p - cross);
+  float db = length(b - cross);
+  float dm = length(p - cross);
   float decay = ball.decay;
   if (!(dm <= count * core->player_speed_max + core->kickable_area)) return -1;
-  if (!(db <= length_of(w) * travel_factor(decay, (float)count) + core->kickable_area)) return -1;
+  if (!(db <= length(w) * travel_factor(decay, (float)count) + core->kickable_area)) return -1;
   if (!(my_ray.InRightDir(cross) && ball_ray.InRightDir(cross))) return -1;
 
   int n = truncate_within(dm - core->kickable_area, 0, kMaxStepCycles);
   int i = 0;
   while (i < n && n > 1) {
     simulate_one_dash_step(p, b, v, w, body, 100);
-    db -= length_of(w) / core->ball_decay;
-    dm -= length_of(v) / core->player_decay;
+    db -= length(w) / core->ball_decay;
+    dm -= length(v) / core->player_decay;
     if (db < -core->kickable_area) return -1;  // the ball has passed the crossing
     ++i;
   }
@@ -437,7 +428,7 @@ bool TWorld_Model::get_close_ball_interception_info(TPoint p, TPoint b, TPoint v
 int TWorld_Model::interception_test(TPoint pos, TPoint ball_pos, TPoint vel, TPoint ball_vel, float body_dir,
                                     Ball_Intercept_Info& out) {
   float gain = core->maxpower * core->dash_power_rate;
-  TPoint accel(std::cos(body_dir * kDegToRad) * gain, std::sin(body_dir * kDegToRad) * gain);
+  TPoint accel = polar_deg(gain, body_dir);
   TPoint start = pos;
   float dist = 1000;
   float prev;
@@ -451,8 +442,8 @@ int TWorld_Model::interception_test(TPoint pos, TPoint ball_pos, TPoint vel, TPo
     vel *= core->player_decay;
     ball_pos += ball_vel;
     ball_vel *= core->ball_decay;
-    dist = length_of(pos - ball_pos);
-    float d0 = length_of(start - ball_pos);
+    dist = length(pos - ball_pos);
+    float d0 = length(start - ball_pos);
     buffer = d0 > 0 ? std::pow(0.1f, (d0 + 5) / d0) : 0;  // the limit for a ball at the start
   } while (dist >= core->kickable_area - buffer && dist <= prev && count < kMaxStepCycles);
   core->rlog(168, "IT: buffer", buffer);
@@ -483,7 +474,7 @@ bool TWorld_Model::calc_interception_solution(TPoint p, float ball_speed, TPoint
   while (i < kMaxSolutionPasses) {
     ++i;
     TPoint to_x = TPoint(x, 0) - p;
-    float dp = length_of(to_x);
+    float dp = length(to_x);
     float u = fixed_start ? 0.05f : component_along(vel, to_x);
     float avg = average_speed(run_cycles(dp, u), u);
     float t = dp / avg;  // the player's arrival time
@@ -541,7 +532,7 @@ void TWorld_Model::calc_interception_new(TPoint p, float ball_speed, TPoint& out
     x += ball_speed;
     ball_speed *= core->ball_decay;
     TPoint to_x = TPoint(x, 0) - p;
-    float dp = length_of(to_x);
+    float dp = length(to_x);
     float u = fixed_start ? 0.05f : component_along(vel, to_x);
     gap = dp - (float)n * average_speed(n, u);
   }
@@ -558,7 +549,7 @@ void TWorld_Model::get_interception_info(TPoint pos, TPoint ball_pos, TPoint vel
   }
 
   const TPoint to_ball = ball_pos - pos;
-  const float d = length_of(to_ball);
+  const float d = length(to_ball);
 
   // GTB .5: the ball is kickable now.
   if (d < core->kickable_area) {
@@ -582,7 +573,7 @@ void TWorld_Model::get_interception_info(TPoint pos, TPoint ball_pos, TPoint vel
 
   mark_unreachable(out);
 
-  const float s = length_of(ball_vel);
+  const float s = length(ball_vel);
   const float beta = std::atan2(ball_vel.y, ball_vel.x);
   const float betadeg = beta * kRadToDeg;
 
@@ -634,7 +625,7 @@ void TWorld_Model::get_interception_info(TPoint pos, TPoint ball_pos, TPoint vel
       for (; it < kMaxApproachPasses; ++it) {
         if (!(dd > core->reliable_kickarea)) break;
         if (core->is_goalie && !(dd >= core->catchable_area_l - 0.1f)) break;
-        float wl = length_of(w);
+        float wl = length(w);
         int k = truncate_within(coming ? dd / (wl + q) : dd / q, 1, kMaxStepCycles);
         cycles += (float)k;
         float f = travel_factor(e, (float)k);
@@ -664,8 +655,8 @@ void TWorld_Model::get_interception_info(TPoint pos, TPoint ball_pos, TPoint vel
   // origin next cycle, moving along +x.
   const TPoint b1 = ball_pos + ball_vel;
   const float s1 = s * core->ball_decay;
-  const TPoint p1 = into_frame(pos - b1, betadeg);
-  const TPoint v1 = into_frame(vel * core->player_decay, betadeg);
+  const TPoint p1 = rotate_deg(pos - b1, -betadeg);
+  const TPoint v1 = rotate_deg(vel * core->player_decay, -betadeg);
   const bool fixed_start = other && !body_known;
   TPoint sol;
   float x = calc_interception_solution(p1, s1, sol, v1, fixed_start) ? sol.x : kUnreachable;
@@ -688,7 +679,7 @@ void TWorld_Model::get_interception_info(TPoint pos, TPoint ball_pos, TPoint vel
   out.mode = 1;
   out.turn_angle = get_normal_angle_deg(direction_deg(to_meet) + betadeg);
   out.point = b1 + TPoint(std::cos(beta), std::sin(beta)) * x;
-  const float d2 = length_of(to_meet);
+  const float d2 = length(to_meet);
   const float u = other ? 0.05f : component_along(v1, to_meet);
   out.cycles = unreachable_if_out_of_range(d2 / average_speed(run_cycles(d2, u), u));
   out.time = now;
@@ -768,13 +759,6 @@ Ball_Intercept_Info TWorld_Model::opponent_best_point_to_ball(int unum, int arg)
 // Fastest players to the ball
 
 namespace {
-
-// The last slot of a team's players: 11 numbered plus the unnumbered ones
-// seen, never beyond the slots.
-int last_slot(int n_unnumbered) {
-  int last = 11 + n_unnumbered;
-  return last < 11 ? 11 : (last > 21 ? 21 : last);
-}
 
 bool usable_kind(const Ball_Intercept_Info& e) { return e.kind >= 2 && e.kind <= 4; }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "frame/core.h"
+#include "frame/geometry.h"
 #include "frame/parser.h"
 #include "frame/utils.h"
 #include "world/world.h"
@@ -285,9 +286,8 @@ void TWorld_Model::set_my_position_with_see() {
     return;
   }
   const Flag_Info& f = see.flags[best];
-  float a = get_normal_angle_deg(f.dir + me->head_theta) * kDegToRad;
   TPoint p = flags[bs][bv][bk].pos;
-  me->pos = p - TPoint(f.dist * std::cos(a), f.dist * std::sin(a));
+  me->pos = p - polar_deg(f.dist, get_normal_angle_deg(f.dir + me->head_theta));
   me->pos_chance = 1.0f;
   int s = core->last_sight_time();
   me->see_time = s;
@@ -336,9 +336,8 @@ void TWorld_Model::set_my_position_with_estimate() {
   bool recent = last.cycle >= c - 1;
   if (m.vel_chance >= 0.4f && recent && last.kind == 0) {
     core->rlog(54, "Estimating a Dash...");
-    float a = m.body_theta * kDegToRad;
     float accel = last.power * core->dash_power_rate * core->inf.sense.effort;
-    v += TPoint(accel * std::cos(a), accel * std::sin(a));
+    v += polar_deg(accel, m.body_theta);
   }
   if (m.pos_time < T) {
     m.neck_theta = core->inf.sense.head_angle;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "frame/core.h"
+#include "frame/geometry.h"
 #include "frame/parser.h"
 #include "frame/utils.h"
 #include "world/world.h"
@@ -13,12 +14,6 @@
 namespace {
 
 const float kDegToRad = 3.14159265358979f / 180.0f;
-
-TPoint polar(float length, float dir_deg) {
-  return TPoint(length * std::cos(dir_deg * kDegToRad), length * std::sin(dir_deg * kDegToRad));
-}
-
-float length(const TPoint& p) { return std::sqrt(p.x * p.x + p.y * p.y); }
 
 // Unnumbered players of one team take the slots 12..21.
 const int kFirstUnnumbered = 12;
@@ -68,7 +63,7 @@ void TWorld_Model::set_other_players_with_see() {
     size_t n = strnlen(seen.team, sizeof(p->team) - 1);
     std::memcpy(p->team, seen.team, n);
     p->team[n] = 0;
-    p->pos = me->pos + polar(seen.dist, h + seen.dir);
+    p->pos = me->pos + polar_deg(seen.dist, h + seen.dir);
     p->dist = length(me->pos - p->pos);
     p->pos_time = p->time = s;
     p->pos_chance = 1.0f;
@@ -88,7 +83,7 @@ void TWorld_Model::set_other_players_with_see() {
       p->pointing = false;
     } else if (p->pointing) {
       // Still pointing from the last cycle: it has moved on along its body.
-      p->pos = p->pos + polar(1, p->body_theta);
+      p->pos = p->pos + polar_deg(1, p->body_theta);
       p->pos_chance = 1.0f;
       p->pos_time = c;
     }
@@ -113,12 +108,11 @@ void TWorld_Model::update_players_vel_with_see() {
     if (&p == me) continue;
     float d = seen.dist;
     if (d < 0.001f) continue;
-    TPoint u = polar(1, seen.dir);
+    TPoint u = polar_deg(1, seen.dir);
     float da = seen.dir_chg * kDegToRad;
     float dc = seen.dist_chg;
     TPoint r(dc * u.x - da * d * u.y, da * d * u.x + dc * u.y);
-    float a = me->head_theta * kDegToRad;
-    TPoint v(r.x * std::cos(a) - r.y * std::sin(a), r.x * std::sin(a) + r.y * std::cos(a));
+    TPoint v = rotate_deg(r, me->head_theta);
     v += me->vel;
     if (length(v) > core->player_speed_max) v.normalize(core->player_speed_max);
     p.vel = v;
@@ -216,7 +210,7 @@ void TWorld_Model::set_other_players() {
 void TWorld_Model::set_ball_closest_player() {
   int c = core->local_cycle;
   float best = 1000;
-  for (int j = 1; j <= 11 + n_unnumbered_teammates && j < kSlots; j++) {
+  for (int j = 1; j <= last_slot(n_unnumbered_teammates); j++) {
     const TPlayer& p = teammates[j];
     if (&p == me || p.pos_chance < 0.9f) continue;
     float d = length(p.pos - ball.pos);
@@ -225,7 +219,7 @@ void TWorld_Model::set_ball_closest_player() {
       ball.set_ball_closest_player(p.pos, c);
     }
   }
-  for (int j = 1; j <= 11 + n_unnumbered_opponents && j < kSlots; j++) {
+  for (int j = 1; j <= last_slot(n_unnumbered_opponents); j++) {
     const TPlayer& p = opponents[j];
     if (p.pos_chance < 0.9f) continue;
     float d = length(p.pos - ball.pos);

@@ -14,18 +14,15 @@ namespace {
 
 const float kPi = 3.14159265358979f;
 const float kDegToRad = kPi / 180.0f;
-const float kRadToDeg = 180.0f / kPi;
 
 // No prediction looks further ahead than this many cycles: a larger count
 // (a caller's slip, or a cycle count computed from garbage) is cut to it so
 // that the loops below always end quickly.
 const int kMaxPredictCycles = 1000;
 
-float length_of(TPoint p) { return std::sqrt(p.x * p.x + p.y * p.y); }
-
 // Scales v back to max_len when it is longer.
 TPoint cap_length(TPoint v, float max_len) {
-  float len = length_of(v);
+  float len = length(v);
   if (len > max_len && len > 0) v = v * (max_len / len);
   return v;
 }
@@ -83,7 +80,7 @@ TPoint TWorld_Model::my_predicted_position_with_turn(float turn, int n, float da
       accel = 0;
     }
     float gain = accel * effort * core->dash_power_rate;
-    vel += TPoint(std::cos(body * kDegToRad), std::sin(body * kDegToRad)) * gain;
+    vel += polar_deg(gain, body);
     vel = cap_length(vel, core->player_speed_max);
     pos += vel;
     vel *= core->player_decay;
@@ -113,7 +110,7 @@ float TWorld_Model::my_predicted_body_angle_with_queued_actions() const {
 float TWorld_Model::predicted_point_rel_angle_from_body_with_queued_actions(TPoint p) const {
   TPoint q = my_predicted_position_with_queued_actions();
   float b = my_predicted_body_angle_with_queued_actions();
-  float a = std::atan2(p.y - q.y, p.x - q.x) * kRadToDeg - b;
+  float a = direction_deg(p - q) - b;
   normalize_angle_deg(&a);
   return a;
 }
@@ -127,8 +124,8 @@ TPoint TWorld_Model::ball_predicted_position(int n) const { return ball.estimate
 TPoint TWorld_Model::ball_predicted_position(int n, float kick_power, float kick_dir) const {
   TPoint rel = ball.pos - me->pos;
   float rel_dir = 60;
-  if (ball.know_pos()) rel_dir = get_normal_angle_deg(std::atan2(rel.y, rel.x) * kRadToDeg - me->body_theta);
-  float dist = length_of(rel);
+  if (ball.know_pos()) rel_dir = get_normal_angle_deg(direction_deg(rel) - me->body_theta);
+  float dist = length(rel);
   float rate = ball.get_kick_rate(dist, rel_dir);
   float accel = rate * std::fmin(kick_power, 100.0f);
   float dir = get_normal_angle_rad((me->body_theta + kick_dir) * kDegToRad);
@@ -150,8 +147,8 @@ bool TWorld_Model::ball_will_be_kickable(int n, float dash_power, float buffer) 
   }
   TPoint b = ball.estimate_future_pos(n, TPoint(0, 0));
   TPoint q = my_predicted_position_with_turn(0, n, dash_power, false, 0);
-  float margin = length_of(ball.vel) * core->ball_rand * std::sqrt(2.0f) + buffer;
-  return length_of(q - b) <= core->kickable_area - margin;
+  float margin = length(ball.vel) * core->ball_rand * std::sqrt(2.0f) + buffer;
+  return length(q - b) <= core->kickable_area - margin;
 }
 
 void TWorld_Model::update_predicted_stamina_with_dash(float* stamina, float* effort, float* recovery_io,
@@ -172,7 +169,7 @@ void TWorld_Model::update_predicted_stamina_with_dash(float* stamina, float* eff
 }
 
 float TWorld_Model::vel_at_point_2_vel_at_foot(TPoint point, float speed) const {
-  float d = length_of(point - me->pos);
+  float d = length(point - me->pos);
   if (speed < 0.01f) return d * (1 - core->ball_decay);
   float k = calc_cycles(speed, 1.0f / core->ball_decay, d);
   return speed * std::pow(1.0f / core->ball_decay, k);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "frame/core.h"
+#include "frame/geometry.h"
 #include "frame/utils.h"
 #include "world/world.h"
 
@@ -16,19 +17,6 @@ constexpr float FAR_AWAY = FLT_MAX;
 // Searches for the nearest player start from this distance.
 constexpr float SEARCH_START = 210.0f;
 constexpr int SLOTS = 22;
-
-float direction_deg(TPoint v) { return std::atan2(v.y, v.x) * 180.0f / static_cast<float>(M_PI); }
-
-float length(TPoint v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-
-// Last slot index of a team's numbered and unnumbered players, kept inside
-// the array whatever the count says.
-int last_slot(int n_unnumbered) {
-  int last = 11 + n_unnumbered;
-  if (last > SLOTS - 1) last = SLOTS - 1;
-  if (last < 11) last = 11;
-  return last;
-}
 
 int unknown_count(int n_unknowns) {
   if (n_unknowns < 0) return 0;
@@ -68,6 +56,13 @@ int presumed_goalie(const TWorld_Model& w) {
 }
 
 }  // namespace
+
+int last_slot(int n_unnumbered) {
+  int last = 11 + n_unnumbered;
+  if (last > SLOTS - 1) last = SLOTS - 1;
+  if (last < 11) last = 11;
+  return last;
+}
 
 int TWorld_Model::closest_opponent_to(TPoint p) const {
   return closest_in(opponents, 1, 11, p);
@@ -159,20 +154,14 @@ float tackle_probability(TPoint r) {
   return p > 1.0f ? 1.0f : p;
 }
 
-TPoint to_body_frame(TPoint v, float body_deg) {
-  float a = -body_deg * static_cast<float>(M_PI) / 180.0f;
-  float c = std::cos(a), s = std::sin(a);
-  return TPoint(v.x * c - v.y * s, v.x * s + v.y * c);
-}
-
 }  // namespace
 
 float TWorld_Model::get_tackle_probability() const {
-  return tackle_probability(to_body_frame(ball.pos - me->pos, me->body_theta));
+  return tackle_probability(rotate_deg(ball.pos - me->pos, -me->body_theta));
 }
 
 float TWorld_Model::get_tackle_probability(TPoint p) {
-  return tackle_probability(to_body_frame(p - my_predicted_position(1, 0, 0), me->body_theta));
+  return tackle_probability(rotate_deg(p - my_predicted_position(1, 0, 0), -me->body_theta));
 }
 
 bool TWorld_Model::can_see_ball_with_neck() const {

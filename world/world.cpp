@@ -7,20 +7,9 @@
 #include <cstdio>
 
 #include "frame/core.h"
+#include "frame/geometry.h"
 #include "frame/parser.h"
 #include "frame/utils.h"
-
-namespace {
-
-const float kDegToRad = 3.14159265358979f / 180.0f;
-
-TPoint polar(float length, float dir_deg) {
-  return TPoint(length * std::cos(dir_deg * kDegToRad), length * std::sin(dir_deg * kDegToRad));
-}
-
-float length(const TPoint& p) { return std::sqrt(p.x * p.x + p.y * p.y); }
-
-}  // namespace
 
 namespace {
 
@@ -88,7 +77,7 @@ float TWorld_Model::speed(int t) const {
 float TWorld_Model::speed_angle(int t) const {
   if (speedangle.is_valid(t)) return speedangle.data(t);
   TPoint v = my_vel(t);
-  return std::atan2(v.y, v.x) / kDegToRad - headtheta.get(t, me->head_theta);
+  return direction_deg(v) - headtheta.get(t, me->head_theta);
 }
 
 bool TWorld_Model::self_coll(int t1, int t2) const {
@@ -116,7 +105,7 @@ void TWorld_Model::update_recovery() {
 // My velocity from the sense_body speed, whose direction is relative to my head.
 void TWorld_Model::set_my_velocity() {
   const Sense_Info& s = core->inf.sense;
-  me->vel = polar(s.speed, s.speed_dir + me->head_theta);
+  me->vel = polar_deg(s.speed, s.speed_dir + me->head_theta);
   me->vel_chance = 1.0f;
   me->vel_time = core->server_cycle;
   myvel.set(core->local_cycle, me->vel);
@@ -325,7 +314,7 @@ void TWorld_Model::log_players() {
   char text[2048];
   for (int group = 0; group < 2; group++) {
     const TPlayer* players = group == 0 ? teammates : opponents;
-    int n = 11 + (group == 0 ? n_unnumbered_teammates : n_unnumbered_opponents);
+    int n = last_slot(group == 0 ? n_unnumbered_teammates : n_unnumbered_opponents);
     int len = std::snprintf(text, sizeof(text), "%s", group == 0 ? "teammates: " : " opponents: ");
     for (int j = 1; j <= n && len < static_cast<int>(sizeof(text)); j++) {
       const TPlayer& p = players[j];

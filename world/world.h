@@ -309,6 +309,11 @@ struct Ball_Intercept_Info {
   int query_arg = 0;       // last cache query's second argument; nothing reads it
 };
 
+// The last slot index of a team's players in TWorld_Model::teammates or
+// opponents: the 11 numbered plus n_unnumbered seen without a number, kept
+// within 11..21 whatever the count says.
+int last_slot(int n_unnumbered);
+
 // The world model, one per process, held by the core as map. Positions are
 // global metres in our own frame, directions degrees.
 class TWorld_Model {
