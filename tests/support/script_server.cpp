@@ -78,6 +78,11 @@ void Script_Server::at(int step, const std::string& text, int client) {
   script_.push_back({step, client, text});
 }
 
+void Script_Server::at_raw(int step, const std::string& bytes, int client) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  script_.push_back({step, client, bytes, true});
+}
+
 void Script_Server::start() {
   if (running_.exchange(true)) return;
   thread_ = std::thread([this] { run(); });
@@ -93,6 +98,10 @@ void Script_Server::stop() {
 void Script_Server::send_from(int fd, const sockaddr_in& to, const std::string& text) {
   // A real server terminates its messages with a NUL as well.
   ::sendto(fd, text.c_str(), text.size() + 1, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+}
+
+void Script_Server::send_raw_from(int fd, const sockaddr_in& to, const std::string& bytes) {
+  ::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
 }
 
 void Script_Server::send_foreign(int client, const std::string& text) {
@@ -181,7 +190,12 @@ void Script_Server::handle_init(const std::string& text, const sockaddr_in& from
   if (c.accepted) {
     int index = static_cast<int>(clients_.size()) - 1;
     for (const Scripted& s : script_)
-      if (s.step == 0 && (s.client < 0 || s.client == index)) send_from(c.fd, from, s.text);
+      if (s.step == 0 && (s.client < 0 || s.client == index)) {
+        if (s.raw)
+          send_raw_from(c.fd, from, s.text);
+        else
+          send_from(c.fd, from, s.text);
+      }
   }
 }
 
@@ -237,6 +251,10 @@ void Script_Server::do_step() {
       send_from(c.fd, c.addr, see(t));
     for (const Scripted& s : script_) {
       if (s.step != c.step || (s.client >= 0 && s.client != static_cast<int>(i))) continue;
+      if (s.raw) {
+        send_raw_from(c.fd, c.addr, s.text);
+        continue;
+      }
       std::string text = s.text;
       replace_all(text, "%t", std::to_string(t));
       send_from(c.fd, c.addr, text);

@@ -86,6 +86,10 @@ class Script_Server {
   // Adds a message for step `step` of client `client` (-1: every client).
   // "%t" in the text is replaced by the client's game time.
   void at(int step, const std::string& text, int client = -1);
+  // Adds a datagram for step `step` that goes out byte for byte as given:
+  // no "%t" replacement and no NUL appended (it may be empty, hold NULs or
+  // exceed any size the agent reads).
+  void at_raw(int step, const std::string& bytes, int client = -1);
 
   void start();
   void stop();
@@ -131,6 +135,7 @@ class Script_Server {
     int step;
     int client;
     std::string text;
+    bool raw = false;  // sent as it is (see at_raw)
   };
 
   void run();
@@ -138,6 +143,7 @@ class Script_Server {
   void handle_init(const std::string& text, const sockaddr_in& from);
   void do_step();
   void send_from(int fd, const sockaddr_in& to, const std::string& text);
+  void send_raw_from(int fd, const sockaddr_in& to, const std::string& bytes);
   int client_of(const sockaddr_in& from) const;
   int game_time(const Client& c) const;
 
