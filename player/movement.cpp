@@ -122,14 +122,12 @@ int TCore::go_to_ball(Run_Mode) {
   float d = distance(me->pos, b.point);
   if ((d * s > 0.985f && b.mode != 2) || (b.mode == 1 && b.cycles < 14))
     return turn(b.turn_angle - body, true);
-  TPoint v = me->vel;
-  float speed = length(v);
-  float rate = dash_power_rate * my_effort();
-  float vdir = direction_deg(v);
-  float power = std::fabs(get_normal_angle_deg(vdir - body)) < 90 ? (b.dash_power - speed) / rate
-                                                                 : (b.dash_power + speed) / rate;
-  power = std::min(maxpower, std::max(minpower, power));
-  return dash(power, true);
+  // The dash that brings my speed along my body to the target speed: the
+  // planners' own, which also copes with an effort of 0 from a garbled
+  // sense_body (no dash can then change my speed).
+  Command run;
+  run.run(b.dash_power);
+  return dash(run.power, true);
 }
 
 int TCore::go_to_point(TPoint target, Run_Mode r, float buffer, bool flag) {

@@ -333,6 +333,42 @@ TEST_F(Movement, GoToBallSendsTheEstimatesFirstCommand) {
   EXPECT_STREQ(c->body_cmd.text, "(dash 100.0)");
 }
 
+// A sense_body whose effort is garbled to 0: no dash changes my speed, so a
+// far ball asks for the full power of the wanted sign, and none when my speed
+// is already the target (0 / 0 once made a full backward dash).
+TEST_F(Movement, GoToBallWithoutEffort) {
+  place(TPoint(0, 0), TPoint(20, 0));
+  me->body_theta = 0;
+  me->vel = TPoint(0.3f, 0);
+  c->inf.sense.effort = 0;
+  Ball_Intercept_Info& mine = c->map->teammate_intercepts[6];
+  struct Case {
+    float target_speed;
+    int result;
+    const char* text;  // the queued dash; nullptr none
+  };
+  for (const Case& k : {Case{0.6f, 1, "(dash 100.0)"}, Case{0.0f, 1, "(dash -100.0)"}, Case{0.3f, 3, nullptr}}) {
+    SCOPED_TRACE(k.target_speed);
+    mine = Ball_Intercept_Info();
+    mine.time = c->local_cycle;
+    mine.found = true;
+    mine.kind = 4;
+    mine.turn_angle = 0;
+    mine.dash_power = k.target_speed;
+    mine.point = TPoint(20, 0);
+    mine.mode = 2;
+    mine.cycles = 20;
+    c->body_cmd.cycle = -35;
+    EXPECT_EQ(c->go_to_ball(RUN_FASTEST), k.result);
+    if (k.text != nullptr) {
+      ASSERT_TRUE(queued(BODY_DASH));
+      EXPECT_STREQ(c->body_cmd.text, k.text);
+    } else {
+      EXPECT_NE(c->body_cmd.cycle, c->local_cycle) << c->body_cmd.text;
+    }
+  }
+}
+
 TEST_F(Movement, FacingAndScanningHelpers) {
   place(TPoint(0, 0), TPoint(10, 10));
   // The ball 45 degrees to the side: the neck turns to it.
