@@ -81,6 +81,16 @@ int stamp_of(int t) {
   return static_cast<int>(stamp);
 }
 
+// Stamp of a see, fullstate or hear message with game time t. Such a message
+// belongs to this local cycle or, when it comes before its sense_body, to the
+// next one; a later stamp only comes from a garbled time (the message's or
+// the last sense_body's) and would keep what it shows fresh for as many
+// cycles, so it is cut to the next cycle.
+int message_stamp_of(int t) {
+  const int stamp = stamp_of(t);
+  return stamp > core->local_cycle + 1 ? core->local_cycle + 1 : stamp;
+}
+
 // Moves the cursor past the ')' that closes an object's name; false when the
 // text ends first.
 bool skip_name(char** cursor) {
@@ -311,7 +321,7 @@ void TParser::see_fill(char* msg) {
   pass_spaces(&p);
   int t = get_integer(&p);
   see.time = t;
-  see.stamp = stamp_of(t);
+  see.stamp = message_stamp_of(t);
   see.time_ = core->local_cycle;
 
   const int my_side = core->inf.side;  // seen names are mirrored into our own frame
@@ -635,7 +645,7 @@ void TParser::hear_fill(char* msg) {
   if (info.heard_last >= MAX_HEARD - 1) return;  // the queue is full until the next world update
   Heard_Info& heard = info.heard[++info.heard_last];
   heard.time = t;
-  heard.stamp = stamp_of(t);
+  heard.stamp = message_stamp_of(t);
   heard.time_ = core->local_cycle;
   heard.sender = 'u';
   heard.dir = dir;
@@ -675,7 +685,7 @@ void TParser::fullstate_fill(char* msg) {
   int t = get_integer(&p);
   see_free(&info);
   see.time = t;
-  see.stamp = stamp_of(t);
+  see.stamp = message_stamp_of(t);
   see.time_ = core->local_cycle;
   info.fullstate = true;
 

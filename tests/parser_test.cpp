@@ -436,6 +436,31 @@ TEST_F(Parser, PlayersWithAUniformOutsideTheTeamAreIgnored) {
   EXPECT_FLOAT_EQ(parsed().see.players[0].dist, 7);
 }
 
+// A see, fullstate or hear message belongs at the latest to the next local
+// cycle. After a sense_body whose time was garbled to 5 while the game is at
+// 158, the next messages are cut to that cycle instead of staying fresh for
+// 150 cycles; older ones keep their stamps.
+TEST_F(Parser, MessageStampsReachAtMostTheNextCycle) {
+  struct Case {
+    const char* text;
+    int stamp;
+  };
+  for (const Case& c : {Case{"(see 158 ((b) 11 -5))", 21}, Case{"(fullstate 158 (pmode play_on))", 21},
+                        Case{"(hear 158 140 our 2 \"abcdefghij\")", 21}, Case{"(see 6 ((b) 11 -5))", 21},
+                        Case{"(see 5 ((b) 11 -5))", 20}, Case{"(hear 1 140 our 2 \"abcdefghij\")", 16}}) {
+    reset('l', 20, 5);
+    parse(c.text);
+    const int stamp = parsed().message_type == MSG_HEAR ? parsed().heard[0].stamp : parsed().see.stamp;
+    EXPECT_EQ(stamp, c.stamp) << c.text;
+  }
+  reset('l', 20, 5);
+  parse("(see 2000000000 ((b) 11 -5))");
+  EXPECT_TRUE(world().ball.seen_polar.is_valid(21));
+  // The sense_body's own stamp is left as it is.
+  parse("(sense_body 158 (stamina 8000 1))");
+  EXPECT_EQ(parsed().sense.stamp, 173);
+}
+
 TEST_F(Parser, BallGoesToTheWorldModelWithTheSightStamp) {
   reset('l', 20, 30);
   parse("(see 31 ((b) 11 -5 -0.22 -0.1))");
@@ -506,7 +531,7 @@ TEST_F(Parser, SeeFreeEmptiesTheSeePart) {
 
 TEST_F(Parser, SightsAreIgnoredInFullStateMode) {
   for (int side : {'l', 'r'}) {
-    reset(side, 6, 6);
+    reset(side, 9, 9);
     parse(SEE_LEFT_BOTTOM);
     bool& mode = side == 'l' ? core->fullstate_l : core->fullstate_r;
     mode = true;
