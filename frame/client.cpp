@@ -4,6 +4,7 @@
 #include <sys/time.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "frame/core.h"
 #include "frame/parser.h"
@@ -55,6 +56,14 @@ void reset_run_loop() {
 
 void handle_datagram(TCore* c, char* message) {
   c->silent_ticks = 0;
+  // Our side and uniform number are those of the handshake's init reply,
+  // and the world model's own player record was chosen by them. An init
+  // message in the game answers nothing and is not read, so a stray or
+  // garbled one cannot move them.
+  if (std::strncmp(message, "(init ", 6) == 0) {
+    c->parsed_inf.message_type = MSG_OTHER;
+    return;
+  }
   parser->parse_message(message);
   switch (c->parsed_inf.message_type) {
     case MSG_SENSE_BODY:

@@ -151,6 +151,24 @@ TEST_F(Run_Loop_Test, NarrowViewOnSightWhenTheNeckManagerAsks) {
   EXPECT_EQ(received(), "");
 }
 
+// Side and number stay those of the handshake: an init message in the game,
+// whole, cut short or garbled, is not read, and still counts as a datagram
+// for the watchdog.
+TEST_F(Run_Loop_Test, InitMessageInTheGameIsNotRead) {
+  message("(hear 0 referee play_on)");
+  for (const char* text : {"(init r 7 before_kick_off)", "(init r", "(init 2 1)", "(init (id 8)(player_decay 0.3))",
+                           "(init l 9 kick_off_r)"}) {
+    c->silent_ticks = 5;
+    message(text);
+    EXPECT_EQ(c->silent_ticks, 0) << text;
+    EXPECT_EQ(c->parsed_inf.message_type, MSG_OTHER) << text;
+    EXPECT_EQ(c->parsed_inf.side, 'l') << text;
+    EXPECT_EQ(c->parsed_inf.uniform, 2) << text;
+    EXPECT_EQ(c->parsed_inf.play_mode, PM_PLAY_ON) << text;
+    EXPECT_FALSE(c->play_stopped) << text;
+  }
+}
+
 // The due tick's work: the world update takes the snapshot of everything
 // parsed before the tick, then the decision runs on it and its commands go
 // out.
