@@ -2,11 +2,7 @@
 // kick-off, the kick-off, play on, a foul and our free kick, play on, their
 // kick-in and play on again, with the ball shown a few metres in front of the
 // agent throughout. Checks what the agent sends, cycle by cycle.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,25 +50,6 @@ int count_of(const std::string& text, const std::string& what) {
   return n;
 }
 
-// Occupies uniform number 1 of our team, so the agent plays number 2
-// (right_defense of the shipped formation).
-class Placeholder_Client {
- public:
-  explicit Placeholder_Client(int server_port) {
-    fd_ = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(server_port));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const char init[] = "(init ZarvoVostrim2001 (version 8.05))";
-    sendto(fd_, init, sizeof init, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-  }
-  ~Placeholder_Client() { close(fd_); }
-
- private:
-  int fd_ = -1;
-};
-
 TEST(E2E_Game, FieldPlayerSendsALegalOrderedSetOfCommandsEveryCycle) {
   const int STEP_MS = 40;
   const int KICK_OFF = 70;     // game time 0 until here: the reload at local cycle 50
@@ -99,7 +76,9 @@ TEST(E2E_Game, FieldPlayerSendsALegalOrderedSetOfCommandsEveryCycle) {
   server.at(KICK_IN, "(hear %t referee kick_in_r)", AGENT);
   server.at(PLAY_ON_3, "(hear %t referee play_on)", AGENT);
   server.start();
-  Placeholder_Client placeholder(server.port());
+  // Uniform number 1 of our team is taken, so the agent plays number 2
+  // (right_defense of the shipped formation).
+  script::Init_Only_Client placeholder(server.port(), "ZarvoVostrim2001");
   ASSERT_TRUE(server.wait_until([&] { return server.client_count() == 1; }, 2000));
 
   script::Temp_Dir dir;

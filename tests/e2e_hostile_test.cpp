@@ -8,18 +8,15 @@
 // falls silent. The agent must live through all of it, send only
 // well-formed commands with finite numbers, and end with its bye and
 // status 0.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/types.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <random>
 #include <regex>
 #include <set>
@@ -438,24 +435,12 @@ TEST_P(Hostile_Test, SurvivesMalformedDatagramsAndKeepsSendingWellFormedCommands
   add_hostile(HOSTILE_FULL, NORMAL, true);
   server.start();
 
-  // A client that only sends its init takes uniform number 1.
-  int placeholder = -1;
+  // Uniform number 1 taken first.
+  std::unique_ptr<script::Init_Only_Client> placeholder;
   if (GetParam().placeholder) {
-    placeholder = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(server.port()));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const char init[] = "(init Alpha (version 8.05))";
-    ::sendto(placeholder, init, sizeof init, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    placeholder = std::make_unique<script::Init_Only_Client>(server.port(), "Alpha");
     ASSERT_TRUE(server.wait_until([&] { return server.client_count() == 1; }, 5000));
   }
-  struct Closer {
-    int fd;
-    ~Closer() {
-      if (fd >= 0) ::close(fd);
-    }
-  } closer{placeholder};
 
   script::Temp_Dir dir;
   dir.link("data", std::string(AGENT_SOURCE_DIR) + "/data");

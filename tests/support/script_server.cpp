@@ -364,4 +364,18 @@ const std::vector<std::string>& Script_Server::server_param_messages() {
   return messages;
 }
 
+Init_Only_Client::Init_Only_Client(int server_port, const std::string& team) {
+  fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(server_port));
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const std::string init = "(init " + team + " (version 8.05))";
+  ::sendto(fd_, init.c_str(), init.size() + 1, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+}
+
+Init_Only_Client::~Init_Only_Client() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
 }  // namespace script

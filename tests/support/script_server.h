@@ -161,6 +161,20 @@ class Script_Server {
   int wake_pipe_[2] = {-1, -1};
 };
 
+// A client that sends "(init TEAM (version 8.05))" to the server and never
+// reads: it takes the lowest free uniform number of its team, so that an
+// agent started after it plays the next one.
+class Init_Only_Client {
+ public:
+  Init_Only_Client(int server_port, const std::string& team);
+  ~Init_Only_Client();
+  Init_Only_Client(const Init_Only_Client&) = delete;
+  Init_Only_Client& operator=(const Init_Only_Client&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 }  // namespace script
 
 #endif
