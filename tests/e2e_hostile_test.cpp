@@ -4,10 +4,12 @@
 // from real server messages that are cut short, bit-flipped, given
 // absurd numbers, unbalanced brackets or foreign uniform numbers, from
 // datagrams beyond the agent's buffer, empty ones, binary garbage and
-// unknown message words. Then it goes back to normal messages, and at last
-// falls silent. The agent must live through all of it, send only
-// well-formed commands with finite numbers, and end with its bye and
-// status 0.
+// unknown message words. Then it goes back to normal messages, then a
+// second hostile stretch brings fullstate messages too, and at last the
+// server falls silent. The agent must live through all of it, send only
+// well-formed commands with finite numbers, settle back after the first
+// stretch to the very commands it sent before it (nothing garbled stays in
+// its model), and end with its bye and status 0.
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
