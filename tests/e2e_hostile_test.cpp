@@ -479,14 +479,16 @@ TEST_P(Hostile_Test, SurvivesMalformedDatagramsAndKeepsSendingWellFormedCommands
   EXPECT_EQ(got.back().step, LAST);
 
   // The agent decides every cycle while play is on: some command in every
-  // stretch of ten normal steps. (Amid hostile ones a hostile referee word
-  // may stop play, and an agent that waits for the restart may well send
-  // nothing.)
+  // stretch of ten normal steps before the fullstate messages. (Amid hostile
+  // steps a hostile referee word may stop play, and an agent that waits for
+  // the restart may well send nothing. After a fullstate message the agent
+  // takes positions from fullstate messages alone, which no longer come:
+  // it may then stand still, believing itself where it should be.)
   const auto hostile_step = [&](int s) { return (s >= HOSTILE && s < CALM) || (s >= HOSTILE_FULL && s < NORMAL); };
   int amid = 0;
   for (int s = HOSTILE; s < NORMAL; ++s) amid += hostile_step(s) ? per_step[s] : 0;
   EXPECT_GT(amid, (CALM - HOSTILE + NORMAL - HOSTILE_FULL) / 4);
-  for (int from = PLAY_ON; from + 10 <= LAST; from += 10) {
+  for (int from = PLAY_ON; from + 10 <= HOSTILE_FULL; from += 10) {
     bool calm = true;
     for (int s = from; s < from + 10; ++s) calm = calm && !hostile_step(s);
     if (!calm) continue;
