@@ -254,7 +254,7 @@ class TCore : public TConfig {
   // Command primitives (frame/commands.cpp)
   // Return 1 when a command was queued or sent, 3 when none was needed or
   // allowed, 0 when an argument was out of range. The wrappers that need the
-  // kicking skills (shield, clear_the_ball, turnball_kick) come with those
+  // kicking skills (shield, clear_the_ball, turnball_kick) live with those
   // skills.
   int turn(float moment, bool locked);
   int dash(float power, bool locked);
@@ -409,12 +409,60 @@ class TCore : public TConfig {
   // Sends a queued text command and keeps the sent copy.
   void send_text_command(Text_Command& cmd, Text_Command& last);
 
-  // Hard kicks and passes (skills/kick.cpp)
+  // Kick primitive (skills/kick.cpp)
+  // Kicks the ball so that right after the kick it moves at dist x
+  // dist_factor metres per cycle in direction dir (degrees, relative to my
+  // body), correcting for the ball's own velocity; beyond the largest power
+  // the nearest reachable velocity along dir, or a full braking kick (*ok
+  // false). ok, power and kick_dir may be null. 0 on an error, 3 in test
+  // mode (nothing queued), else the result of kick().
+  int do_kick(float dir, float dist, float dist_factor, bool* ok, float* power, float* kick_dir, bool test);
+  // A wanted ball displacement for the coming cycle (body frame, in and out)
+  // corrected for my own drift in that cycle.
+  void player_movement_correction(float* dir, float* dist);
+  // The ball can go straight to end_dist metres in direction target_dir
+  // (relative to my body) without passing closer than close_marg to me.
+  bool is_straight_kick(float target_dir, float end_dist, float close_marg);
+  // A kick toward abs_dir at speed would leave the ball touching me next
+  // cycle; *ball_next receives the ball's next position.
+  bool is_hard_kick_coll(float abs_dir, TPoint* ball_next, float speed, bool* ok);
+  // Where the ball is next cycle after a kick of that power and direction
+  // (relative to my body) now, by the server's order: the kick is added to
+  // the velocity, the ball moves by it, then the velocity decays.
+  TPoint ball_next_after_kick(float power, float dir) const;
+
+  // Turning the ball round the body (skills/turnball.cpp)
+  // One kick that carries the ball round me toward target_dir (relative to
+  // my body): 5 ball lost, 4 ball velocity unknown (looked, turned or
+  // braked), 3 in place or the kick failed, 2 kick queued, 1 computed only.
+  int turnball_kick(float target_dir, Turn_Dir rot, bool stop, float end_dist, float close_marg, float kick_factor);
+  // The same with the configured turning distances and kick factor 1.
+  int turnball_kick(float dir, Turn_Dir rot, bool stop);
+  int hard_kick_turnball(float abs_dir, Turn_Dir rot, bool stop);
+  // The shorter rotation (-1 or 1) that brings the ball to abs_dir.
+  int rot_closest(float abs_dir);
+  // The rotation that keeps the ball away from the nearest opponent; 10
+  // when no opponent matters.
+  int rot_to_avoid_opponent(float abs_dir);
+  // rot with TURN_AVOID_OPPONENT and TURN_CLOSEST resolved: -1 or 1.
+  int kick_rotation_direction_abs(float abs_dir, Turn_Dir rot);
+
+  // Hard kicks and passes (skills/hard_kick.cpp)
   // Sends the ball in an absolute direction with a wanted speed right after
-  // the kick; the kick mode chooses how.
+  // the kick; the kick mode chooses how. 1 a command was queued, 3 none
+  // needed or allowed, 0 an error.
   int smart_kick_hard_abs(float abs_dir, Kick_Mode mode, float speed, Turn_Dir rot);
+  // One kick, or the first kick of a two-kick plan that places the ball
+  // where a second full-power kick adds most.
+  int kick_hard_moderate(float abs_dir, float speed, Turn_Dir rot);
+  // Carries the ball behind the body, then kicks through it, keeping its
+  // plan over consecutive server cycles. The result is that of the kick it
+  // made (0 when it made none).
+  int hard_kick(float abs_dir, Turn_Dir rot, bool turnball);
   // Sends the ball to target so that it arrives with the wanted speed.
   int smart_pass(TPoint target, float speed, Kick_Mode mode, Turn_Dir rot);
+  // The hardest straight kick toward direction 0.
+  int clear_the_ball();
 
   // Shielding (skills/shield.cpp)
   // Kicks the ball to a spot shielded from the nearest opponents.

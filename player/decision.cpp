@@ -163,11 +163,10 @@ void TCore::decide_with_ball(int remembered) {
 void TCore::do_ball_action(const With_Ball_Proposal& p) {
   switch (p.ball_action) {
     case BALL_PASS:
-      smart_pass(p.pass_target, p.pass_speed, static_cast<Kick_Mode>(p.pass_mode), static_cast<Turn_Dir>(p.pass_rot));
+      smart_pass(p.pass_target, p.pass_speed, p.pass_mode, p.pass_rot);
       break;
     case BALL_KICK:
-      smart_kick_hard_abs(p.kick_dir, static_cast<Kick_Mode>(p.kick_mode), p.kick_speed,
-                          static_cast<Turn_Dir>(p.kick_rot));
+      smart_kick_hard_abs(p.kick_dir, p.kick_mode, p.kick_speed, p.kick_rot);
       break;
     case BALL_DRIBBLE:
       log_time("Calling dribble");

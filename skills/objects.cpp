@@ -1,13 +1,263 @@
 #include "skills/objects.h"
 
+#include <cfloat>
 #include <cmath>
+#include <cstdio>
+
+#include "frame/geometry.h"
+
+namespace {
+
+// Copies text into a proposal's say buffer, cut to what it holds.
+void copy_say(char* buffer, const char* text) {
+  std::snprintf(buffer, PROPOSAL_SAY_SIZE, "%s", text != nullptr ? text : "");
+}
+
+// A chance as it is published: 0..1, NaN as 0.
+float clamp_chance(float chance) {
+  float c = chance > 0 ? chance : 0;  // NaN fails the test and gives 0
+  return c > 1 ? 1 : c;
+}
+
+}  // namespace
+
+// ---- TWith_Ball ----
+
+void TWith_Ball::make_empty() {
+  proposal.do_change_view = false;
+  proposal.do_say = false;
+  proposal.go_flags[1] = false;
+  proposal.go_flags[2] = false;
+}
+
+void TWith_Ball::say(const char* text) {
+  proposal.do_say = true;
+  copy_say(proposal.say_text, text);
+}
+
+void TWith_Ball::change_view(V_Quality q, V_Width w) {
+  proposal.do_change_view = true;
+  proposal.view_quality = q;
+  proposal.view_width = w;
+}
+
+void TWith_Ball::face_ball() {
+  proposal.turn_angle = FLT_MAX;
+  proposal.body_action = Body_Action::BODY_FACE_BALL;
+  proposal.body_chosen = true;
+}
+
+void TWith_Ball::tackle(float power) {
+  proposal.tackle_power = power;
+  proposal.body_action = Body_Action::BODY_TACKLE;
+  proposal.body_chosen = true;
+}
+
+void TWith_Ball::turn(float angle) {
+  proposal.turn_angle = angle;
+  proposal.body_action = Body_Action::BODY_TURN;
+  proposal.body_chosen = true;
+}
+
+void TWith_Ball::turn(TPoint p) {
+  proposal.turn_target = p;
+  proposal.turn_angle = FLT_MAX;
+  proposal.body_action = Body_Action::BODY_TURN;
+  proposal.body_chosen = true;
+}
+
+void TWith_Ball::turn_to_scan_field() {
+  float a = proposal.turn_angle;
+  const float w = static_cast<float>(core->my_view_width());
+  const float limit = core->maxmoment / (1 + core->inertia_moment * core->my_speed());
+  if (a < w) {
+    // Split the circle into an odd number of views until one of them is at
+    // least as wide as the view. Once a share is below both the view and
+    // half the turning limit, further splits only shrink it: the search
+    // ends there (at a share of 0 at the latest) instead of running on.
+    int k = 1;
+    while (!(2 * a >= limit) && k < 360) {
+      k += 2;
+      a = static_cast<float>(360 / k);
+      proposal.turn_angle = a;
+      if (!(a < w)) break;
+    }
+  }
+  proposal.turn_angle = 2 * a;
+  proposal.body_action = Body_Action::BODY_TURN;
+  proposal.body_chosen = true;
+}
+
+void TWith_Ball::go_to_ball() {
+  proposal.body_action = Body_Action::BODY_GO_TO_BALL;
+  proposal.body_chosen = true;
+}
+
+void TWith_Ball::go_to_point(TPoint p, Run_Mode m, float buffer, bool f1, bool f2, bool f3) {
+  proposal.go_target = p;
+  proposal.run_mode = m;
+  proposal.go_buffer = buffer;
+  proposal.go_flags[0] = f1;
+  proposal.go_flags[1] = f2;
+  proposal.go_flags[2] = f3;
+  proposal.body_action = Body_Action::BODY_GO_TO_POINT;
+  proposal.body_chosen = true;
+}
+
+void TWith_Ball::shield() {
+  proposal.ball_action = BALL_SHIELD;
+  proposal.body_chosen = false;
+}
+
+void TWith_Ball::shoot() {
+  proposal.ball_action = BALL_SHOOT;
+  proposal.body_chosen = false;
+}
+
+void TWith_Ball::kick(float dir, float speed, Kick_Mode mode, Turn_Dir rot) {
+  proposal.kick_dir = dir;
+  proposal.kick_speed = speed;
+  proposal.kick_mode = mode;
+  proposal.kick_rot = rot;
+  proposal.ball_action = BALL_KICK;
+  proposal.body_chosen = false;
+}
+
+void TWith_Ball::pass(TPoint target, float speed, Kick_Mode mode, Turn_Dir rot) {
+  proposal.pass_target = target;
+  proposal.pass_speed = speed;
+  proposal.pass_mode = mode;
+  proposal.pass_rot = rot;
+  proposal.ball_action = BALL_PASS;
+  proposal.body_chosen = false;
+}
+
+void TWith_Ball::dribble_safe(TPoint target, float power, float value_a, float target_radius, bool flag_a) {
+  Dribble_Info& d = proposal.dribble;
+  d.target = target;
+  d.type = 0;
+  d.flag_a = flag_a;
+  d.value_a = value_a;
+  d.power = power;
+  d.target_radius = target_radius;
+  proposal.ball_action = BALL_DRIBBLE;
+  proposal.body_chosen = false;
+}
+
+void TWith_Ball::dribble_long(TPoint target, float power, float value_b, float target_radius, bool flag_b,
+                              bool flag_a) {
+  Dribble_Info& d = proposal.dribble;
+  d.target = target;
+  d.type = 1;
+  d.flag_a = flag_a;
+  d.power = power;
+  d.target_radius = target_radius;
+  d.flag_b = flag_b;
+  d.value_b = value_b;
+  proposal.ball_action = BALL_DRIBBLE;
+  proposal.body_chosen = false;
+}
 
 void TWith_Ball::fill_final() {
   final_time = core->local_cycle;
   final_proposal = proposal;
-  float c = proposal.chance;
-  // A NaN fails the first test and publishes 0.
-  c = c > 0 ? c : 0;
-  if (c > 1) c = 1;
-  final_proposal.chance = c;
+  final_proposal.chance = clamp_chance(proposal.chance);
+}
+
+// ---- TWithout_Ball ----
+
+void TWithout_Ball::make_empty() {
+  proposal.do_change_view = false;
+  proposal.do_say = false;
+  proposal.go_flags[1] = false;
+  proposal.go_flags[2] = false;
+}
+
+void TWithout_Ball::say(const char* text) {
+  proposal.do_say = true;
+  copy_say(proposal.say_text, text);
+}
+
+void TWithout_Ball::change_view(V_Quality q, V_Width w) {
+  proposal.do_change_view = true;
+  proposal.view_quality = q;
+  proposal.view_width = w;
+}
+
+void TWithout_Ball::face_ball() {
+  proposal.turn_angle = FLT_MAX;
+  proposal.body_action = Body_Action::BODY_FACE_BALL;
+}
+
+void TWithout_Ball::tackle(float power) {
+  proposal.tackle_power = power;
+  proposal.body_action = Body_Action::BODY_TACKLE;
+}
+
+void TWithout_Ball::turn(float angle) {
+  proposal.turn_angle = angle;
+  proposal.body_action = Body_Action::BODY_TURN;
+}
+
+void TWithout_Ball::turn(TPoint p) {
+  proposal.turn_target = p;
+  proposal.turn_angle = FLT_MAX;
+  proposal.body_action = Body_Action::BODY_TURN;
+}
+
+void TWithout_Ball::turn_to_scan_field() {
+  const float w = static_cast<float>(core->my_view_width());
+  proposal.turn_angle = w < 50 ? w : 50;
+  proposal.body_action = Body_Action::BODY_TURN;
+}
+
+void TWithout_Ball::go_to_ball() { proposal.body_action = Body_Action::BODY_GO_TO_BALL; }
+
+void TWithout_Ball::go_to_point(TPoint p, Run_Mode m, float buffer, bool f1, bool f2, bool f3) {
+  proposal.go_target = p;
+  proposal.run_mode = m;
+  proposal.go_buffer = buffer;
+  proposal.go_flags[0] = f1;
+  proposal.go_flags[1] = f2;
+  proposal.go_flags[2] = f3;
+  proposal.body_action = Body_Action::BODY_GO_TO_POINT;
+}
+
+void TWithout_Ball::fill_final() {
+  pthread_mutex_lock(&core->command_mutex);
+  final_time = core->local_cycle;
+  final_proposal = proposal;
+  final_proposal.chance = clamp_chance(proposal.chance);
+  pthread_mutex_unlock(&core->command_mutex);
+  core->inform_assess();
+}
+
+// ---- Sample assessors ----
+
+void TShoot_Assesser::assess() {
+  static TPoint target(-40, 30);
+  static float angle = 30;
+  static bool turned = false;
+  const TPoint me = core->map->me->pos;
+  if (distance(me, target) < 6) {
+    target.y = -target.y;
+    turned = true;
+  }
+  if (distance(me, target) > 30 && turned) {
+    angle = -angle;
+    turned = false;
+  }
+  proposal.ball_action = BALL_SHOOT;
+  proposal.body_chosen = false;
+  proposal.do_change_view = false;
+  proposal.do_say = false;
+  proposal.chance = 1.0f;
+  core->rlog(15, "assessing the shoot");
+  fill_final();
+}
+
+void TRun_Assesser::assess() {
+  make_empty();
+  go_to_point(TPoint(52.5f, 30), RUN_FAST, 2.0f, true, false, true);
+  proposal.chance = 1.0f;
 }
