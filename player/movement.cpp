@@ -67,7 +67,10 @@ int TCore::face_to_point(TPoint p, bool locked) {
     return 1;
   }
   turn(a, locked);
-  float n = std::min(maxneckang, std::max(minneckang, a - m));
+  // The body turns by m toward p, so p ends at a - m (a + m when it lies on
+  // the other side); the neck turns to where p ends up.
+  float n = a > 0 ? a - m : a + m;
+  n = std::min(maxneckang, std::max(minneckang, n));
   turn_neck(get_normal_angle_deg(n - neck), true);
   return 1;
 }

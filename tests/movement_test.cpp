@@ -112,6 +112,28 @@ TEST_F(Movement, FaceToPointUsesTheNeckFirst) {
   EXPECT_EQ(c->body_cmd.cycle, NO_CYCLE);
 }
 
+TEST_F(Movement, FaceToPointTurnsTheNeckToWhereThePointEndsOnEitherSide) {
+  place(TPoint(0, 0), TPoint(30, 30));
+  // Running at 0.5 the body turns at most 180 / (1 + 5 x 0.5) = 51.4
+  // degrees; at 0.2, 90 degrees. The neck takes the rest on the same side.
+  struct Row {
+    float speed, a;
+    const char* neck;
+  } rows[] = {{0.5f, 100, "(turn_neck 48.6)"},
+              {0.5f, -100, "(turn_neck -48.6)"},
+              {0.2f, 150, "(turn_neck 60.0)"},
+              {0.2f, -150, "(turn_neck -60.0)"},
+              {0.2f, -175, "(turn_neck -85.0)"}};
+  for (const Row& row : rows) {
+    c->inf.sense.speed = row.speed;
+    c->body_cmd.cycle = c->neck_cmd.cycle = NO_CYCLE;
+    EXPECT_EQ(c->face_to_point(TPoint(10 * std::cos(row.a * DEG), 10 * std::sin(row.a * DEG)), false), 1);
+    EXPECT_TRUE(queued(BODY_TURN)) << row.a;
+    EXPECT_EQ(c->neck_cmd.cycle, c->local_cycle) << row.a;
+    EXPECT_STREQ(c->neck_cmd.text, row.neck) << row.speed << " " << row.a;
+  }
+}
+
 TEST_F(Movement, GoToPointRefusesWhilePlayIsStoppedAndStopsWithinTheBuffer) {
   place(TPoint(0, 0), TPoint(30, 30));
   c->play_stopped = true;
