@@ -9,6 +9,12 @@ class TCLang_Handler {
   // itself. With no advice stored it does nothing and returns false; storing
   // and carrying out advice come later.
   bool do_coach_advice();
+
+  // Action-set flags of the advice in force; the shot evaluation lowers its
+  // threshold while the coach advises shooting (at all, or into a region).
+  // Nothing sets them until advice is evaluated.
+  bool act_shoot_region = false;
+  bool act_shoot = false;
 };
 
 #endif
