@@ -272,8 +272,16 @@ int TCore::hard_kick(float abs_dir, Turn_Dir rot, bool turnball) {
 }
 
 int TCore::smart_pass(TPoint target, float speed, Kick_Mode mode, Turn_Dir rot) {
-  const float dir = direction_deg(target - map->me->pos);
-  const float v = map->vel_at_point_2_vel_at_foot(target, speed);
+  // The ball starts where it lies, up to a kickable area away from me:
+  // aimed from my position it would pass beside the target. So the
+  // direction and the way are taken from the ball. A ball that moves by its
+  // velocity and then decays loses (1 - ball_decay) of speed for every
+  // metre it travels, so the speed at the foot is the wanted speed plus
+  // that loss over the way; the world model's conversion assumes the decay
+  // comes before the move and makes the ball arrive too fast.
+  const TPoint from_ball = target - map->ball.pos;
+  const float dir = direction_deg(from_ball);
+  const float v = speed + (1 - ball_decay) * length(from_ball);
   return smart_kick_hard_abs(dir, mode, v, rot);
 }
 

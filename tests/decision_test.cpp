@@ -562,6 +562,36 @@ TEST_F(With_Ball_Test, NothingProposedInASetPlayTurnsTowardTheGoal) {
   EXPECT_FALSE(body_queued());
 }
 
+// A kick or pass proposal goes to the hard-kick skills: the kick queued is
+// the one do_kick computes for the proposal's direction and speed. A kick
+// set after a tackle in the same cycle is what counts.
+TEST_F(With_Ball_Test, KickAndPassProposalsAreKicked) {
+  float power = 0, dir = 0;
+  assessor_[0].publish = true;
+  assessor_[0].proposal.chance = 0.8f;
+  assessor_[0].tackle(50);
+  assessor_[0].kick(-20, 1.6f, KICK_STRAIGHT, TURN_CLOSEST);
+  ASSERT_EQ(agent_->do_kick(-20, 1.6f, 1.0f, nullptr, &power, &dir, true), 3);
+  agent_->decision();
+  ASSERT_TRUE(body_queued());
+  EXPECT_EQ(agent_->body_cmd.kind, BODY_KICK);
+  EXPECT_FLOAT_EQ(agent_->body_cmd.power, power);
+  EXPECT_FLOAT_EQ(agent_->body_cmd.dir, dir);
+
+  // A pass to a point 10 m straight ahead of the ball that should arrive
+  // at 0.5 m per cycle leaves at 0.5 + (1 - ball_decay) x 10.
+  agent_->local_cycle += 1;
+  me_->time = agent_->local_cycle;
+  assessor_[0].pass(TPoint(10.6f, 0), 0.5f, KICK_STRAIGHT, TURN_CLOSEST);
+  const float speed = 0.5f + (1 - agent_->ball_decay) * 10;
+  ASSERT_EQ(agent_->do_kick(0, speed, 1.0f, nullptr, &power, &dir, true), 3);
+  agent_->decision();
+  ASSERT_TRUE(body_queued());
+  EXPECT_EQ(agent_->body_cmd.kind, BODY_KICK);
+  EXPECT_FLOAT_EQ(agent_->body_cmd.power, power);
+  EXPECT_FLOAT_EQ(agent_->body_cmd.dir, dir);
+}
+
 TEST_F(With_Ball_Test, BallOfAnotherOwnerIsNotMine) {
   agent_->ball_owner = 9;
   propose(0, BALL_TACKLE, 0.8f);
