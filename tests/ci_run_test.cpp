@@ -62,9 +62,13 @@ const char* const kSteps[] = {
     "cmake -S . -B build-sanitize -DAGENT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug",
     "cmake --build build-sanitize -j 2",
     "ctest --test-dir build-sanitize --output-on-failure -j 2",
+    "cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DAGENT_FUZZ=ON",
+    "cmake --build build-fuzz -j 2",
+    "ctest --test-dir build-fuzz --output-on-failure -j 2",
 };
+const int kStepCount = sizeof(kSteps) / sizeof(kSteps[0]);
 
-TEST_F(Ci_Run, RunsBothBuildsAndTheirTestsInOrder) {
+TEST_F(Ci_Run, RunsEveryBuildAndItsTestsInOrder) {
   EXPECT_EQ(run("none"), 0);
   std::string expected;
   for (const char* step : kSteps) expected += std::string(step) + "\n";
@@ -73,7 +77,7 @@ TEST_F(Ci_Run, RunsBothBuildsAndTheirTestsInOrder) {
 
 // A failure at any step fails the script there.
 TEST_F(Ci_Run, StopsWithFailureAtEveryFailingStep) {
-  for (int failing = 0; failing < 6; ++failing) {
+  for (int failing = 0; failing < kStepCount; ++failing) {
     SCOPED_TRACE(kSteps[failing]);
     fs::remove(dir_ / "log");
     EXPECT_NE(run(kSteps[failing]), 0);
