@@ -471,6 +471,9 @@ class TCore : public TConfig {
   // Receiving positions (player/receive.cpp)
   // Where to stand, near the formation point P, to receive a pass.
   TPoint get_best_receive_pos(TPoint P);
+  // The receiving position before the body-line refinement; free_run tells
+  // whether the point may still be pushed along my body line.
+  TPoint get_receive_pos(TPoint P, bool& free_run);
 
   // Tackle power (player/tackle.cpp)
   // The power to tackle with, -100..100; 0 when no tackle is worth trying.
@@ -482,6 +485,26 @@ class TCore : public TConfig {
   void say_manager();
   // Queues the attentionto that chooses whose messages to follow.
   void attention_manager();
+  // Fillers of say_message. A first-part filler (ball, me, a player) stamps
+  // the cycle and leaves a neutral second part (the default action); a
+  // second-part filler changes only its part and the flags that choose it.
+  void make_say_empty();
+  void say_ball();
+  void say_me();
+  void say_player(bool teammate, int n);
+  void say_another_player(bool teammate, int n);
+  void say_intercept();
+  void say_block(TPoint p, int n);
+  void say_defense(int a, int t, int r);
+  void say_mark(int t);
+  void say_action(int a);
+  void say_rolex(int r);
+  // The first two opponents seen this cycle near the offside line; with
+  // fewer, me and my intercept, or the ball.
+  void say_offside_players(bool with_intercept);
+  // Me and the opponents' goalie seen this cycle; false (nothing changed)
+  // when no goalie was seen.
+  bool say_goalie();
 
   // Forward prediction on the core (world/)
 

@@ -162,6 +162,10 @@ void encode(char* out, Message_Info info) {
   if (m.uniform < 1 || m.uniform > 11) m.uniform = 1;
   if (m.a_uniform < 1 || m.a_uniform > 11) m.a_uniform = 1;
 
+  // A second player leaves no room for the action part, in a ball message
+  // as in a player message.
+  if (m.has_another_player) m.has_action = false;
+
   int d[DIGITS] = {0};
   d[0] = (m.is_ball ? 1 : 0) | (m.has_another_player ? 2 : 0) | (m.has_action ? 4 : 0);
   if (m.is_ball) {

@@ -199,10 +199,11 @@ void TCore::decide_without_ball() {
   const TPoint me = map->me->pos;
   const TPoint ball = map->ball.pos;
 
-  // 9.1 Tackle when it is worth a try.
+  // 9.1 Tackle when it is worth a try; a negative power is a backward
+  // tackle.
   if (map->get_tackle_probability() >= 0.01f) {
     const float power = get_tackle_power();
-    if (power > 0.1f) {
+    if (std::fabs(power) > 0.1f) {
       tackle(power);
       return;
     }

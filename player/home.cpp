@@ -244,9 +244,11 @@ TPoint TCore::get_position(int uniform) {
 
 TPoint TCore::get_position(int uniform, TPoint b) {
   TPoint p;
-  if (map->ball.pos.x > 35 && inf.uniform == 9)
+  // The wingers' bases deep in attack belong to the player asked about,
+  // whoever asks.
+  if (map->ball.pos.x > 35 && uniform == 9)
     p = formation.get_position(uniform, b, TPoint(15, 12));
-  else if (map->ball.pos.x > 35 && inf.uniform == 11)
+  else if (map->ball.pos.x > 35 && uniform == 11)
     p = formation.get_position(uniform, b, TPoint(15, -12));
   else
     p = formation.get_position(uniform, b);

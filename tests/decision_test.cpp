@@ -395,7 +395,9 @@ TEST_F(Decision_Test, NoSetPlayKickerWhileOurGoalieHoldsTheBall) {
     world_->ball.vel = TPoint(0, 0);
     put_teammate(1, TPoint(-48.5f, 5));
     set_me(2, TPoint(-44, -2), -90);
-    const TPoint target = agent_->get_position();
+    // While our goalie holds the ball the receiving position is the
+    // formation position for the side spot away from the ball.
+    const TPoint target = row.goalie_catch == 1 ? agent_->get_position(TPoint(-20, -15)) : agent_->get_position();
     const float to_target = direction_deg(me_->pos, target);
     ASSERT_GT(std::fabs(get_normal_angle_deg(to_target - direction_deg(me_->pos, world_->ball.pos))), 10);
     agent_->decision();
@@ -412,10 +414,11 @@ TEST_F(Decision_Test, NoSetPlayKickerWhileOurGoalieHoldsTheBall) {
 
 TEST_F(Decision_Test, FormationPositionFollowsTheFastestPlayersInterceptPoint) {
   // A teammate runs onto a ball rolling toward our goal: I take the position
-  // for where it will meet the ball, not for where the ball is now.
+  // for where it will meet the ball, not for where the ball is now. (A
+  // defender with the ball up the field takes it as the receiving position.)
   world_->ball.pos = TPoint(30, 20);
   put_teammate(9, TPoint(30.5f, 20));
-  set_me(7, TPoint(-30, -20), 90);
+  set_me(4, TPoint(-30, -20), -90);
   world_->fastest_not_at_ball = true;
   world_->fastest_point = TPoint(-20, 20);
   const TPoint target = agent_->get_position(world_->fastest_point);
@@ -424,7 +427,7 @@ TEST_F(Decision_Test, FormationPositionFollowsTheFastestPlayersInterceptPoint) {
   agent_->decision();
   ASSERT_TRUE(body_queued());
   ASSERT_EQ(agent_->body_cmd.kind, BODY_TURN);
-  EXPECT_NEAR(get_normal_angle_deg(agent_->body_cmd.dir + 90 - direction_deg(me_->pos, target)), 0, 0.5);
+  EXPECT_NEAR(get_normal_angle_deg(agent_->body_cmd.dir - 90 - direction_deg(me_->pos, target)), 0, 0.5);
 }
 
 // ---- with the ball
@@ -633,10 +636,11 @@ TEST_F(Decision_Test, FastestPlayerGoesForTheBall) {
 }
 
 TEST_F(Decision_Test, OthersTakeUpTheirFormationPosition) {
-  // Teammate 9 stands at the ball; I am far from my formation position.
+  // Teammate 9 stands at the ball; I am far from my formation position. A
+  // defender with the ball up the field takes it as the receiving position.
   world_->ball.pos = TPoint(30, 20);
   put_teammate(9, TPoint(30.5f, 20));
-  set_me(7, TPoint(-30, -20), 0);
+  set_me(4, TPoint(-30, -20), 0);
   agent_->decision();
   ASSERT_TRUE(body_queued());
   const TPoint target = agent_->get_position();
@@ -654,7 +658,7 @@ TEST_F(Decision_Test, OthersTakeUpTheirFormationPosition) {
 
   // At the position: face the ball instead.
   agent_->local_cycle += 1;
-  set_me(7, target, 180);
+  set_me(4, target, 180);
   agent_->decision();
   const float to_ball = direction_deg(target, world_->ball.pos);
   ASSERT_TRUE(body_queued());
@@ -664,22 +668,29 @@ TEST_F(Decision_Test, OthersTakeUpTheirFormationPosition) {
 
 TEST_F(Decision_Test, ReceivingPositionRunModeAndBuffer) {
   // Teammate 9 holds the ball, so I only take up my position. I stand
-  // 2.5 m from it, turned 3 degrees off the direction to it: within the
-  // buffer the walk stops and only turns to the target (3 m buffer); outside
-  // it, it dashes straight on, its power capped by the run mode.
+  // about 2.5 m from it, turned 3 degrees off the direction to it: within
+  // the buffer the walk stops and only turns to the target (3 m buffer);
+  // outside it, it dashes straight on, its power capped by the run mode. An
+  // attacker with the ball deep in our half and a defender with the ball up
+  // the field keep the formation position as the receiving position; facing
+  // across the pitch they are not pulled onto their body line. (Beyond the
+  // offside line the target takes my y, so I stand behind it: the target is
+  // pulled onto my body line, straight ahead.)
   struct Row {
     const char* name;
+    int unum;
     TPoint ball;
-    float dx;               // my x minus the target's x
+    TPoint offset;          // my position minus the target
     bool beyond_offside;    // the offside line 1 m behind me
     bool dashes;
     float max_power;        // the run mode's cap
   };
   const Row rows[] = {
-      {"far ball, target behind me: moderate walk, 3 m buffer", TPoint(-45, -30), 2.5f, false, false, 0},
-      {"far ball, target ahead: 0.2 m buffer", TPoint(-45, -30), -2.5f, false, true, 60},
-      {"beyond the offside line: 0.2 m buffer", TPoint(-45, -30), 2.5f, true, true, 60},
-      {"near ball: the gate's run mode, 1 m buffer", TPoint(30, 20), 2.5f, false, true, 100},
+      {"far ball, target behind me: moderate walk, 3 m buffer", 10, TPoint(-45, -30), TPoint(0.2f, 2.45f), false,
+       false, 0},
+      {"far ball, target ahead: 0.2 m buffer", 10, TPoint(-45, -30), TPoint(-0.2f, 2.45f), false, true, 60},
+      {"beyond the offside line: 0.2 m buffer", 10, TPoint(-45, -30), TPoint(2.5f, 0), true, true, 60},
+      {"near ball: the gate's run mode, 1 m buffer", 4, TPoint(20, 20), TPoint(0.2f, 2.45f), false, true, 100},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -689,11 +700,11 @@ TEST_F(Decision_Test, ReceivingPositionRunModeAndBuffer) {
     put_teammate(9, row.ball + TPoint(0.3f, 0));
     world_->offside_line = 40;
     world_->predicted_offside_line = 40;
-    set_me(7, TPoint(-50, 30), 0);
+    set_me(row.unum, TPoint(-50, 30), 0);
     const TPoint target = agent_->get_position();
-    const TPoint at(target.x + row.dx, target.y);
+    const TPoint at = target + row.offset;
     if (row.beyond_offside) world_->offside_line = at.x - 1;
-    set_me(7, at, direction_deg(at, target) + 3);
+    set_me(row.unum, at, direction_deg(at, target) + 3);
     ASSERT_NEAR(agent_->get_position().x, target.x, 1e-3);
     ASSERT_NEAR(agent_->get_position().y, target.y, 1e-3);
     const float to_ball = std::hypot(row.ball.x - at.x, row.ball.y - at.y);

@@ -304,6 +304,29 @@ TEST(Encode, SecondPlayerWinsOverTheAction) {
   EXPECT_POINT(back.a_pos, 20.0f, 10.0f);
 }
 
+TEST(Encode, ABallMessageWithASecondPlayerFlagCarriesNoActionPart) {
+  Message_Info m;
+  m.is_ball = true;
+  m.ball_pos = TPoint(10.0f, -5.0f);
+  m.has_another_player = true;
+  m.has_action = true;
+  m.action = 4;
+  m.rolex = 3;
+  const std::string text = encoded(m);
+  Message_Info back;
+  ASSERT_TRUE(decode(text.c_str(), &back));
+  EXPECT_TRUE(back.is_ball);
+  EXPECT_FALSE(back.has_action);
+  EXPECT_POINT(back.ball_pos, 10.0f, -5.0f);
+  // The action digits d17-d19 (the second half of character 8 and all of
+  // character 9) stay zero.
+  int digits[20];
+  ASSERT_TRUE(convert(text.c_str(), digits));
+  EXPECT_EQ(digits[17], 0);
+  EXPECT_EQ(digits[18], 0);
+  EXPECT_EQ(digits[19], 0);
+}
+
 TEST(Encode, OutOfRangeFieldsAreLimited) {
   struct Row {
     int uniform, action, t_unif, rolex, cycles;

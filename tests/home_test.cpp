@@ -335,6 +335,12 @@ TEST_F(Home, WingersTakeFixedBasesDeepInAttack) {
   EXPECT_EQ(c->get_position(11, b), c->formation.get_position(11, b, TPoint(15, -12)));
   as(10);
   EXPECT_EQ(c->get_position(10, b), c->formation.get_position(10, b));
+  // The bases go by the player asked about, not by who asks.
+  EXPECT_EQ(c->get_position(9, b), c->formation.get_position(9, b, TPoint(15, 12)));
+  EXPECT_EQ(c->get_position(11, b), c->formation.get_position(11, b, TPoint(15, -12)));
+  as(9);
+  EXPECT_EQ(c->get_position(7, b), c->formation.get_position(7, b));
+  ASSERT_NE(c->formation.get_position(7, b), c->formation.get_position(7, b, TPoint(15, 12)));
   c->map->ball.pos = TPoint(35, 0);
   as(9);
   EXPECT_EQ(c->get_position(9, b), c->formation.get_position(9, b));
