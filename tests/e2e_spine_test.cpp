@@ -43,9 +43,7 @@ struct Program {
 void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
 
 const Program kGoalie = {"goalie_agent", "****-35\nmutex_init\ninit_handler\ninit\n",
-                         // The goalie core sends " (goalie)" here once it
-                         // takes over the goalie program's handshake.
-                         "(init Alpha (version 8.05))"};
+                         "(init Alpha (version 8.05) (goalie))"};
 const Program kField = {"field_agent", "(init...\n", "(init Alpha (version 8.05))"};
 
 const char kNoServerLines[] =
@@ -257,7 +255,7 @@ TEST(Team_Script, StartsElevenAgents) {
     EXPECT_EQ(server.client_side(i), 'l');
     std::vector<std::string> texts = server.texts(i);
     ASSERT_GE(texts.size(), 3u) << i;
-    EXPECT_EQ(texts.front(), "(init Alpha (version 8.05))");
+    EXPECT_EQ(texts.front(), i == 0 ? "(init Alpha (version 8.05) (goalie))" : "(init Alpha (version 8.05))");
     EXPECT_EQ(texts[1], "(clang (ver 7 8))");
     EXPECT_EQ(texts.back(), "(bye)");
   }

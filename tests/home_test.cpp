@@ -485,15 +485,12 @@ TEST(HomeEndToEnd, EachUniformMovesToItsHomeAfterTheHandshake) {
     EXPECT_EQ(uniform, i + 1);
     EXPECT_EQ(server.client_side(i), 'l');
     std::vector<std::string> texts = server.texts(i);
-    // init, clang, then the move.
-    ASSERT_GE(texts.size(), 3u);
+    // init, clang, then the move; the goalie turns to its narrow view first.
+    ASSERT_GE(texts.size(), uniform == 1 ? 4u : 3u);
     EXPECT_EQ(texts[1], "(clang (ver 7 8))");
     if (uniform == 1) {
-      // The goalie's own home belongs to the goalie core; any core moves it
-      // into our half.
-      float x = 0, y = 0;
-      ASSERT_EQ(std::sscanf(texts[2].c_str(), "(move %f %f)", &x, &y), 2) << texts[2];
-      EXPECT_LE(x, -0.4f);
+      EXPECT_EQ(texts[2], "(change_view narrow high)");
+      EXPECT_EQ(texts[3], "(move -44.00 0.00)");
     } else {
       EXPECT_EQ(texts[2], expected_move(uniform, *shipped));
     }

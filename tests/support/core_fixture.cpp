@@ -26,7 +26,7 @@ void Core_Fixture::SetUp() {
   signal(SIGIO, SIG_IGN);
   if (net == nullptr) net = new TTransfer;
   if (parser == nullptr) parser = new TParser;
-  owned_core = std::make_unique<TCore>();
+  owned_core = make_core();
   c = owned_core.get();
   core = c;
   owned_map = std::make_unique<TWorld_Model>();

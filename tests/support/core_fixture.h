@@ -27,6 +27,8 @@ class Core_Fixture : public ::testing::Test {
   void TearDown() override;
 
   bool logged(const std::string& line) const;
+  // The core under test; a fixture for a derived core returns its own.
+  virtual std::unique_ptr<TCore> make_core() { return std::make_unique<TCore>(); }
 
   std::unique_ptr<TCore> owned_core;
   std::unique_ptr<TWorld_Model> owned_map;

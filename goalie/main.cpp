@@ -12,12 +12,12 @@
 #include "frame/parser.h"
 #include "frame/startup.h"
 #include "frame/transfer.h"
+#include "goalie/goalie.h"
 
 int main(int argc, char** argv) {
   net = new TTransfer;
   parser = new TParser;
-  // The goalie core (and gcore) takes this place once it exists.
-  core = new TCore;
+  core = gcore = new TGoalie_Core;
   core->get_config(argc, argv);  // with the derived values
 
   create_world_objects(core);

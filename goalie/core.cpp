@@ -1,0 +1,67 @@
+// The goalie core's construction, its handshake, its kick, the catch command
+// and the catch tests.
+#include <pthread.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "frame/transfer.h"
+#include "frame/utils.h"
+#include "goalie/goalie.h"
+
+TGoalie_Core* gcore = nullptr;
+
+TGoalie_Core::TGoalie_Core() { is_goalie = 1; }
+
+void TGoalie_Core::init() {
+  connect_and_hand_shake("(init %s (version 8.05) (goalie))");
+  net->send_message("(clang (ver 7 8))");
+  set_log_files();
+  // The narrow high-quality view that the decision keeps.
+  change_view(NARROW, HIGH, true);
+  move_to_home(true);
+}
+
+int TGoalie_Core::kick(float power, float dir, bool locked) {
+  // Set whether or not the kick is accepted: the ball counts as played.
+  kicked_since_catch = true;
+  rlog(55, "t -> 2");
+  return TCore::kick(power, dir, locked);
+}
+
+void TGoalie_Core::catch_(bool locked) {
+  last_catch_cycle = local_cycle;
+  const TPlayer& me = *map->me;
+  float a = 60;
+  if (map->ball.know_pos()) a = get_normal_angle_deg(direction_deg(map->ball.pos - me.pos) - me.body_theta);
+
+  char text[COMMAND_TEXT_SIZE];
+  std::snprintf(text, sizeof text, "(catch %.1f)", a);
+  rlog(30, text);
+
+  if (!locked) pthread_mutex_lock(&command_mutex);
+  body_cmd.kind = BODY_CATCH;
+  body_cmd.power = 0;
+  body_cmd.dir = a;
+  std::snprintf(body_cmd.text, sizeof body_cmd.text, "%s", text);
+  body_cmd.cycle = local_cycle;
+  if (!locked) pthread_mutex_unlock(&command_mutex);
+}
+
+bool TGoalie_Core::ball_is_catchable(float) {
+  if (inf.play_mode != PM_PLAY_ON) return false;
+  if (local_cycle - last_catch_cycle < catch_ban_cycle) return false;
+  const TPoint ball = map->ball.pos;
+  if (!(ball.x <= -pitch_length / 2 + penalty_area_length && std::fabs(ball.y) <= penalty_area_width / 2))
+    return false;
+  return distance(map->me->pos, ball) < catchable_area_l;
+}
+
+bool TGoalie_Core::is_point_catchable(TPoint p) const {
+  return -pitch_length / 2 < p.x && p.x < -pitch_length / 2 + penalty_area_length &&
+         std::fabs(p.y) < penalty_area_width / 2;
+}
+
+bool TGoalie_Core::ball_is_catched() const { return goalie_catch == 1; }
+
+void TGoalie_Core::manage_neck(TPoint, int) { neck_manager.manage_neck(); }
