@@ -289,9 +289,9 @@ void TGoalie_Core::position_on_line(int num, bool is_teammate) {
     t = std::min(t, 3.0f);
     ap = w.ball_predicted_position(static_cast<int>(t));
   }
-  // 2. Not built yet: a ball about to cross to the other side of the goal,
-  // with the middle not seen lately, is to be taken straight in front of the
-  // goal; it needs the neck manager's view freshness.
+  // 2. A ball about to cross to the other side of the goal, with the middle
+  // of the field not seen lately, is taken straight in front of the goal.
+  if ((ap.y >= 0) != (ball.pos.y >= 0) && neck_manager.knowledge(TPoint(0, 0), 10) < 0.7f) ap.y = 0;
   rlog(55, "approach point", ap);
 
   // 3. The line to stand on.

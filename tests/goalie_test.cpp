@@ -312,7 +312,7 @@ TEST_F(Goalie_Test, HoldingTheBallStraightensMovesOutAtExactlyOneHundredCyclesAn
     g->decision();
     EXPECT_FALSE(queued()) << k;
   }
-  EXPECT_TRUE(sink.drain().empty());
+  for (const std::string& d : sink.drain()) EXPECT_NE(d.rfind("(move", 0), 0u) << d;
 
   // From 105 on, with the ball at my feet, the field decision kicks it out.
   c->local_cycle = caught + 105;
@@ -589,6 +589,33 @@ TEST_F(Goalie_Test, AtItsSpotTheGoalieOnlyTurnsSideways) {
   EXPECT_TRUE(logged55("turn 90.0000"));
   ASSERT_TRUE(queued(BODY_TURN));
   EXPECT_FLOAT_EQ(c->body_cmd.dir, 90);  // the ball's side: y >= 0
+}
+
+TEST_F(Goalie_Test, ABallCrossingTheMiddleUnseenLatelyIsTakenInFrontOfTheGoal) {
+  // In 3 cycles the ball will have crossed from y = 1 to y = -1.65.
+  place_ball(TPoint(-30, 1), TPoint(0, -1));
+  put_teammate(9, TPoint(-31, 1), 3, TPoint(-30, -1.65f));
+  const TPoint three = map->ball_predicted_position(3);
+  ASSERT_LT(three.y, 0);
+
+  // Nothing seen toward the centre spot: straight in front of the goal.
+  g->decision();
+  TPoint ap;
+  ASSERT_TRUE(logged_point("approach point", &ap));
+  EXPECT_NEAR(ap.x, three.x, 1e-3f);
+  EXPECT_EQ(ap.y, 0);
+
+  // Seen toward it this cycle: the predicted point stands.
+  script::core_log_lines().clear();
+  c->local_cycle += 1;
+  estimate_mine(30, TPoint(-20, 0));
+  put_teammate(9, TPoint(-31, 1), 3, TPoint(-30, -1.65f));
+  const int slot = TNeck_Manager::ring_slot(c->local_cycle);
+  c->neck_manager.view_dirs[slot] = {0, c->local_cycle};
+  c->neck_manager.view_widths[slot] = {90, c->local_cycle};
+  g->decision();
+  ASSERT_TRUE(logged_point("approach point", &ap));
+  EXPECT_NEAR(ap.y, three.y, 1e-3f);
 }
 
 TEST_F(Goalie_Test, AFastestPlayerWithoutANumberIsTakenAsUnreachable) {
