@@ -14,6 +14,7 @@
 #include "frame/geometry.h"
 #include "frame/utils.h"
 #include "goalie/goalie.h"
+#include "skills/shoot.h"
 #include "world/world.h"
 
 namespace {
@@ -89,14 +90,15 @@ TPoint goalie_intercept_pos(bool& only_dash) {
   return b.point;
 }
 
-// Not built yet: a ball heading into our goal for certain (the shot model's
-// out chance of 0, mirrored) with the meeting point behind the goal line;
-// it needs the shot evaluation.
 bool should_exit() {
   bool only_dash = false;
   const TPoint p = goalie_intercept_pos(only_dash);
   const float area_x = -core->pitch_length / 2 + core->penalty_area_length;
-  return p.x < area_x && std::fabs(p.y) < core->penalty_area_width / 2;
+  if (p.x < area_x && std::fabs(p.y) < core->penalty_area_width / 2) return true;
+  // A ball heading into our goal for certain: the shot model of the
+  // opponents' goal, mirrored onto ours, says it cannot miss.
+  const TBall& ball = core->map->ball;
+  return get_out_chance(-ball.pos, -ball.vel) == 0 && p.x < -core->pitch_length / 2;
 }
 
 void TGoalie_Core::decision() {

@@ -772,6 +772,17 @@ TEST_F(Goalie_Test, ShouldExitWhenTheMeetingPointIsInsideTheArea) {
     estimate_mine(5, r.meet);
     EXPECT_EQ(should_exit(), r.exit) << r.meet.x << " " << r.meet.y;
   }
+  // Behind the goal line (the area test has no lower bound in x) ...
+  place_me(TPoint(-50, 0), 0);
+  estimate_mine(5, TPoint(-53, 0));
+  place_ball(TPoint(-45, 0), TPoint(-2, 3));
+  EXPECT_TRUE(should_exit());
+  // ... and wide of the area only for a ball that cannot miss the goal.
+  estimate_mine(5, TPoint(-53, 21));
+  place_ball(TPoint(-45, 0), TPoint(-2, 0));
+  EXPECT_TRUE(should_exit());
+  place_ball(TPoint(-45, 0), TPoint(-2, 3));  // aimed past the post
+  EXPECT_FALSE(should_exit());
 }
 
 }  // namespace
