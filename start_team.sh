@@ -2,17 +2,21 @@
 # Starts a whole team against a simulation server: the goalie first, then the
 # ten field players, each as its own process.
 #
-#   ./start_team.sh [HOST [PORT]]
+#   ./start_team.sh [HOST [PORT [TEAM]]]
 #
 # HOST and PORT default to a server on this machine at port 6000. The agents
 # run in the current directory: they read ./agent.conf and the formation files
 # in ./data there (start the script from the repository root). HOST and PORT
-# given here take precedence over the server and port lines of agent.conf.
+# given here take precedence over the server and port lines of agent.conf;
+# TEAM, when given, over its team_name line, so that two teams can be started
+# from one tree. The server takes a team name of at most 15 letters, digits,
+# '-' or '_'.
 # The programs are taken from AGENT_BIN_DIR (default: build/ next to this
 # script). The script waits until every agent has ended.
 
 host=${1:-127.0.0.1}
 port=${2:-6000}
+team=${3:-}
 bin_dir=${AGENT_BIN_DIR:-$(cd "$(dirname "$0")" && pwd)/build}
 
 for program in goalie_agent field_agent; do
@@ -31,6 +35,7 @@ trap 'rm -f "$conf"' EXIT
   if [ -r agent.conf ]; then cat agent.conf; echo; fi
   echo "server $host"
   echo "port $port"
+  if [ -n "$team" ]; then echo "team_name $team"; fi
   echo "vostrim_config_file"
 } > "$conf"
 

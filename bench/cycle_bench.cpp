@@ -52,7 +52,7 @@ std::string make_see(int time) {
   for (const Scene_Player& p : PLAYERS) {
     double dist, dir;
     if (!view.locate(p.x, p.y, &dist, &dir)) continue;
-    const std::string who = std::string("(p \"") + (p.teammate ? "ZarvoVostrim2001" : "Opponents") + "\" " +
+    const std::string who = std::string("(p \"") + (p.teammate ? "ZarvoVostrim200" : "Opponents") + "\" " +
                             std::to_string(p.unum);
     // Close players with their uniform, goalie mark, change data and directions.
     if (dist < 20)

@@ -9,6 +9,7 @@
 #include "frame/core.h"
 #include "frame/parser.h"
 #include "frame/transfer.h"
+#include "frame/utils.h"
 
 volatile sig_atomic_t num_senses = 0;
 volatile sig_atomic_t send_time = 0;
@@ -66,14 +67,27 @@ void handle_datagram(TCore* c, char* message) {
   }
   parser->parse_message(message);
   switch (c->parsed_inf.message_type) {
-    case MSG_SENSE_BODY:
-      send_time = c->clock_ms + static_cast<int>(0.8 * c->simulator_step);
+    case MSG_SENSE_BODY: {
+      // The decision is due 0.8 of a cycle into the server's cycle, less the
+      // part of the cycle already gone when the sense_body is read (it may
+      // have left the server late, or waited here).
+      const int due = static_cast<int>(0.8 * c->simulator_step);
+      int gone = 0;
+      if (net != nullptr && net->last_arrival_us > 0) {
+        c->note_sense_body_arrival(net->last_arrival_us);
+        long long elapsed_ms = (wall_clock_us() - c->cycle_start_us) / 1000;
+        gone = static_cast<int>(elapsed_ms < 0 ? 0 : elapsed_ms > due ? due : elapsed_ms);
+      }
+      send_time = c->clock_ms + due - gone;
+      // 0 means no decision pending.
+      if (send_time == 0) send_time = 1;
       num_senses = num_senses + 1;
       // The game clock has just started to run.
       if (c->inf.sense.time == 1) c->play_stopped = false;
       c->local_cycle += 1;
       c->server_cycle = c->parsed_inf.sense.time;
       break;
+    }
     case MSG_SEE:  // a fullstate message counts as see
       if (c->inf.see.stamp == c->local_cycle && c->narrow_view_on_see) c->change_view(NARROW, HIGH, true);
       // A fresh sight: decide at the next tick rather than wait.

@@ -273,9 +273,32 @@ int TCore::change_view(V_Width width, V_Quality quality, bool) {
 }
 
 int TCore::move(float x, float y) {
+  // A point that is not a number is never sent: the server would read the
+  // text as garbage.
+  if (!std::isfinite(x) || !std::isfinite(y)) return -1;
+  if (server_cycle_over()) return -1;
   char text[COMMAND_TEXT_SIZE];
   std::snprintf(text, sizeof text, "(move %.2f %.2f)", x, y);
-  return net->send_message(text);
+  int result = net->send_message(text);
+  // The server carries out one body command a cycle and counts a move as
+  // one: a turn or dash sent after it in the same cycle would be refused,
+  // so the move takes the cycle's body action.
+  if (result == 0) action_sent_cycle = local_cycle;
+  return result;
+}
+
+bool TCore::server_cycle_over() const {
+  return cycle_start_us > 0 && wall_clock_us() - cycle_start_us >= 1000LL * simulator_step;
+}
+
+void TCore::note_sense_body_arrival(long long arrival_us) {
+  if (arrival_us <= 0) return;
+  const long long period = 1000LL * simulator_step;
+  const long long predicted = cycle_start_us + period;
+  if (cycle_start_us == 0 || arrival_us <= predicted || arrival_us - predicted >= period)
+    cycle_start_us = arrival_us;
+  else
+    cycle_start_us = predicted + (arrival_us - predicted) / 8;
 }
 
 // ---- Record tests ----

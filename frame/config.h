@@ -171,7 +171,7 @@ class TConfig {
   bool server_param_fullstate_r = false;
 
   // ---- agent keys, key table positions 122 to 176
-  char team_name[32] = "ZarvoVostrim2001";
+  char team_name[32] = "ZarvoVostrim200";
   int flush_freq = 10;
   bool print_on_screen = false;
   bool error_on_screen = false;

@@ -116,6 +116,17 @@ class TCore : public TConfig {
   bool their_set_play = false;  // the current set play is the opponents'
   int server_cycle = 0;         // game time of the last sense_body
   int local_cycle = 0;          // number of sense_body messages received
+  // When the server's cycle opened by the last sense_body began, as far as
+  // this agent can tell (real-time clock, microseconds; 0 not known yet).
+  // The cycle ends one simulator_step later.
+  long long cycle_start_us = 0;
+  // Takes the arrival time of a sense_body into cycle_start_us. The server's
+  // cycles follow each other at a fixed period, but a busy server sends its
+  // sense_body late in the cycle, never early: an arrival later than one
+  // period after the last start moves the estimate only by an eighth of the
+  // delay (so that a lasting lag is followed), an earlier one, or one after
+  // a gap of a whole period, sets it.
+  void note_sense_body_arrival(long long arrival_us);
   int timer_period = 0;         // tick length, ms
   int last_see_ms = 0;          // clock time of the last see or fullstate
   int last_sense_ms = 0;        // clock time of the last sense_body
@@ -268,8 +279,14 @@ class TCore : public TConfig {
   // 1 sent, 3 the view is already in force, -1 the send failed (the record
   // stays queued for this cycle).
   int change_view(V_Width width, V_Quality quality, bool);
-  // 0 sent, -1 the send failed.
+  // 0 sent, -1 the send failed, a coordinate is not a number or the
+  // server's cycle is over. A sent move is this local cycle's body action: no
+  // other goes out after it.
   int move(float x, float y);
+  // True once the server's cycle opened by the last sense_body has ended
+  // (simulator_step after cycle_start_us). A body command sent then would be
+  // carried out in the next cycle, in place of that cycle's own.
+  bool server_cycle_over() const;
   bool action_is_update() const;
   bool change_view_is_update() const;
   bool point_to_is_update() const;

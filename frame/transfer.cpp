@@ -7,7 +7,11 @@
 #include <signal.h>
 #include <string.h>
 #include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/uio.h>
 #include <unistd.h>
+
+#include "frame/utils.h"
 
 TTransfer* net = nullptr;
 
@@ -70,6 +74,10 @@ void TTransfer::init_connection() {
     return;
   }
 
+  // Every datagram carries the time it arrived, however late it is read.
+  int on = 1;
+  setsockopt(descriptor, SOL_SOCKET, SO_TIMESTAMP, &on, sizeof on);
+
   socket = descriptor;
   memset(&server_addr, 0, sizeof(server_addr));
   server_addr.sin_family = AF_INET;
@@ -91,9 +99,18 @@ int TTransfer::receive_message(char* buffer, int size) {
   if (socket < 0) return -1;
   for (;;) {
     struct sockaddr_in sender;
-    socklen_t sender_length = sizeof(sender);
-    ssize_t received = recvfrom(socket, buffer, static_cast<size_t>(size), 0,
-                                reinterpret_cast<struct sockaddr*>(&sender), &sender_length);
+    struct iovec data = {buffer, static_cast<size_t>(size)};
+    alignas(struct cmsghdr) char control[CMSG_SPACE(sizeof(struct timeval))];
+    struct msghdr message;
+    memset(&message, 0, sizeof message);
+    message.msg_name = &sender;
+    message.msg_namelen = sizeof(sender);
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t received = recvmsg(socket, &message, 0);
+    socklen_t sender_length = message.msg_namelen;
     if (received < 0) {
       buffer[0] = '\0';
       if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
@@ -109,6 +126,14 @@ int TTransfer::receive_message(char* buffer, int size) {
     server_addr.sin_port = sender.sin_port;
     buffer[received] = '\0';
     if (received == 0) continue;  // an empty datagram carries nothing; keep draining
+    last_arrival_us = wall_clock_us();
+    for (struct cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+      if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMP && c->cmsg_len >= CMSG_LEN(sizeof(struct timeval))) {
+        struct timeval stamp;
+        memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+        last_arrival_us = static_cast<long long>(stamp.tv_sec) * 1000000 + stamp.tv_usec;
+      }
+    }
     return 1;
   }
 }

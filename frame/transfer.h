@@ -21,6 +21,10 @@ class TTransfer {
   // Where commands go. The address is set by init_connection; the port follows
   // the server's answering port on every datagram received from it.
   struct sockaddr_in server_addr {};
+  // When the last datagram that receive_message delivered reached this
+  // machine: microseconds of the real-time clock as the kernel stamped it,
+  // or as read when it carried no stamp.
+  long long last_arrival_us = 0;
 
   // Resolves host, opens a non-blocking UDP socket that raises SIGIO for this
   // process and binds it to a system-chosen local port. Any failure leaves

@@ -85,6 +85,12 @@ float calc_cycles(float first, float ratio, float dist) {
   return std::log(arg) / std::log(ratio);
 }
 
+long long wall_clock_us() {
+  struct timeval now;
+  gettimeofday(&now, nullptr);
+  return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_usec;
+}
+
 int randomize() {
   static struct timeval now;
   static int seed;

@@ -37,6 +37,10 @@ float calc_cycles(float first, float ratio, float dist);
 // Seeds random() from the microseconds of the time of day; returns the seed.
 int randomize();
 
+// Microseconds of the real-time clock (the clock the kernel stamps arriving
+// datagrams with).
+long long wall_clock_us();
+
 // Solves a1 x + b1 y = c1, a2 x + b2 y = c2. False, with x and y both
 // 3.4028235e38, when both a or both b are 0, or when the equations are
 // parallel or degenerate (the elimination would divide by zero).

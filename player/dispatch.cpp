@@ -64,8 +64,10 @@ void TCore::decide_and_send_actions() {
   decision();
 
   // At most one body action per local cycle, even when the decision queues
-  // one again.
-  if (body_cmd.cycle == local_cycle && action_sent_cycle != local_cycle) send_body_action();
+  // one again. One that would reach the server after its cycle has ended is
+  // not sent: the server would carry it out in the next cycle and refuse that
+  // cycle's own.
+  if (body_cmd.cycle == local_cycle && action_sent_cycle != local_cycle && !server_cycle_over()) send_body_action();
   // The expectation decays every call, also when nothing was sent.
   map->expected_vel *= player_decay;
 

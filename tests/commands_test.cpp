@@ -309,7 +309,11 @@ TEST_F(Commands_Test, FailedChangeViewIsReportedAndStaysQueued) {
 
 TEST_F(Commands_Test, MoveGoesOutAtOnce) {
   EXPECT_EQ(c->move(-10, 5), -1);  // not connected
+  EXPECT_EQ(c->action_sent_cycle, -1);  // nothing went out
   connect();
+  EXPECT_EQ(c->move(std::nanf(""), 5), -1);
+  EXPECT_EQ(c->move(-10, INFINITY), -1);
+  EXPECT_EQ(c->action_sent_cycle, -1);
   EXPECT_EQ(c->move(-10.5f, 3.126f), 0);
   EXPECT_EQ(sink.receive(), script::datagram("(move -10.50 3.13)"));
 }

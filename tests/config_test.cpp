@@ -151,7 +151,7 @@ const Expected_Key kTable[CONFIG_KEY_COUNT] = {
     {"extra_stamina_delta_max", CONFIG_FLOAT, "100"}, {"effort_min_delta_factor", CONFIG_FLOAT, "-0.002"},
     {"effort_max_delta_factor", CONFIG_FLOAT, "-0.002"}, {"start_goal_l", CONFIG_INT, "0"},
     {"start_goal_r", CONFIG_INT, "0"}, {"fullstate_l", CONFIG_ON_OFF, "0"},
-    {"fullstate_r", CONFIG_ON_OFF, "0"}, {"team_name", CONFIG_TEXT, "ZarvoVostrim2001"},
+    {"fullstate_r", CONFIG_ON_OFF, "0"}, {"team_name", CONFIG_TEXT, "ZarvoVostrim200"},
     {"flush_freq", CONFIG_INT, "10"}, {"print_on_screen", CONFIG_FLAG, "0"},
     {"error_on_screen", CONFIG_FLAG, "0"}, {"save_log", CONFIG_FLAG, "0"},
     {"rlog_file", CONFIG_TEXT, "log"}, {"rerr_file", CONFIG_TEXT, "err"},
@@ -427,11 +427,11 @@ TEST_F(Config, EachValueType) {
       {"stamina_max 1e30\n", false, [](TConfig& t) { EXPECT_FLOAT_EQ(t.stamina_max, 1e30f); }},
       // text: one word, cut to the field's width
       {"team_name Red Team\n", false, [](TConfig& t) { EXPECT_STREQ(t.team_name, "Red"); }},
-      {"team_name\n", true, [](TConfig& t) { EXPECT_STREQ(t.team_name, "ZarvoVostrim2001"); }},
+      {"team_name\n", true, [](TConfig& t) { EXPECT_STREQ(t.team_name, "ZarvoVostrim200"); }},
       {"log_file run.log\n", false, [](TConfig& t) { EXPECT_STREQ(t.log_file, "run.log"); }},
       // keys: exact, case-sensitive, at most 31 characters
-      {"Team_name X\n", true, [](TConfig& t) { EXPECT_STREQ(t.team_name, "ZarvoVostrim2001"); }},
-      {"team_name_x X\n", true, [](TConfig& t) { EXPECT_STREQ(t.team_name, "ZarvoVostrim2001"); }},
+      {"Team_name X\n", true, [](TConfig& t) { EXPECT_STREQ(t.team_name, "ZarvoVostrim200"); }},
+      {"team_name_x X\n", true, [](TConfig& t) { EXPECT_STREQ(t.team_name, "ZarvoVostrim200"); }},
       {"stamina_inc_max_delta_factorXXXXXXXXXX 1\n", true,
        [](TConfig& t) { EXPECT_FLOAT_EQ(t.stamina_inc_max_delta_factor, -100); }},
       // the first of two entries of one name wins
@@ -489,7 +489,7 @@ TEST_F(Config, OverLongLineIsOneIllegalLine) {
   std::string comment = "# " + std::string(200, '#');
   std::string out = read_agent_conf(comment + "\n" + too_long + "\n" + longest + "\nflush_freq 4\n");
   EXPECT_EQ(out, kDefaultHeader + "   illegal line : " + too_long + "\n");
-  EXPECT_STREQ(c().team_name, "ZarvoVostrim2001");
+  EXPECT_STREQ(c().team_name, "ZarvoVostrim200");
   EXPECT_FLOAT_EQ(c().player_size, 0.25f);
   EXPECT_EQ(c().flush_freq, 4);
 

@@ -15,6 +15,7 @@
 #include "frame/core.h"
 #include "frame/encrypt.h"
 #include "frame/transfer.h"
+#include "frame/utils.h"
 #include "support/udp_sink.h"
 #include "support/world_setup.h"
 #include "world/world.h"
@@ -105,6 +106,50 @@ TEST_F(Dispatch_Test, SendsEachQueuedKindOnceInTheFixedOrder) {
   agent_->local_cycle = 41;
   agent_->decide_and_send_actions();
   EXPECT_TRUE(sink_.drain().empty());
+}
+
+// The server carries out one body command a cycle and counts a move as one:
+// a turn queued in the cycle of a move stays unsent (the server would refuse
+// it), the next cycle's goes out.
+TEST_F(Dispatch_Test, MoveIsTheCyclesBodyAction) {
+  agent_->script = [](TCore& c) {
+    EXPECT_EQ(c.move(-10, 5), 0);
+    c.turn(30, true);
+  };
+  agent_->decide_and_send_actions();
+  EXPECT_EQ(sink_.drain(), std::vector<std::string>{datagram("(move -10.00 5.00)")});
+  EXPECT_EQ(agent_->action_sent_cycle, 40);
+
+  agent_->script = [](TCore& c) { c.turn(30, true); };
+  agent_->local_cycle = 41;
+  agent_->decide_and_send_actions();
+  EXPECT_EQ(sink_.drain(), std::vector<std::string>{datagram("(turn 30.0)")});
+}
+
+// A body command that would reach the server after the cycle opened by the
+// last sense_body has ended stays unsent, a move included; the other kinds go.
+TEST_F(Dispatch_Test, NoBodyCommandAfterTheServersCycleHasEnded) {
+  agent_->simulator_step = 100;
+  agent_->script = [](TCore& c) {
+    EXPECT_EQ(c.move(-10, 5), -1);
+    c.dash(50.0f, true);
+    c.turn_neck(30.0f, true);
+  };
+  agent_->cycle_start_us = wall_clock_us() - 101000;
+  EXPECT_TRUE(agent_->server_cycle_over());
+  agent_->decide_and_send_actions();
+  EXPECT_EQ(sink_.drain(), std::vector<std::string>{datagram("(turn_neck 30.0)")});
+  EXPECT_NE(agent_->action_sent_cycle, 40);
+
+  // Within the cycle (and before the first sense_body) they go out.
+  for (long long arrival : {wall_clock_us() - 50000, 0LL}) {
+    agent_->cycle_start_us = arrival;
+    EXPECT_FALSE(agent_->server_cycle_over());
+    agent_->script = [](TCore& c) { c.dash(50.0f, true); };
+    ++agent_->local_cycle;
+    agent_->decide_and_send_actions();
+    EXPECT_EQ(sink_.drain(), std::vector<std::string>{datagram("(dash 50.0)")});
+  }
 }
 
 TEST_F(Dispatch_Test, CommandsOfAnEarlierCycleStay) {

@@ -78,7 +78,7 @@ TEST(E2E_Game, FieldPlayerSendsALegalOrderedSetOfCommandsEveryCycle) {
   server.start();
   // Uniform number 1 of our team is taken, so the agent plays number 2
   // (right_defense of the shipped formation).
-  script::Init_Only_Client placeholder(server.port(), "ZarvoVostrim2001");
+  script::Init_Only_Client placeholder(server.port(), "ZarvoVostrim200");
   ASSERT_TRUE(server.wait_until([&] { return server.client_count() == 1; }, 2000));
 
   script::Temp_Dir dir;
@@ -105,26 +105,41 @@ TEST(E2E_Game, FieldPlayerSendsALegalOrderedSetOfCommandsEveryCycle) {
   EXPECT_EQ(count_of(after, "loading post file...\n"), 1) << out;
   EXPECT_EQ(count_of(after, "loading formation file...\n"), 1) << out;
 
-  // Group the agent's datagrams by the server step they arrived in.
-  std::map<int, std::vector<std::string>> by_step;
+  // Group the agent's datagrams by its cycle. One dispatch sends its
+  // datagrams within microseconds, and the agent's cycles lie a tick or more
+  // apart, so a pause of 2 ms between two arrivals (as the kernel stamped
+  // them) starts the next cycle. The server's step of arrival is not the
+  // agent's cycle: when the agent is held up, one cycle's commands can arrive
+  // in the step of the next.
+  const long long kCycleGapUs = 2000;
+  struct Cycle {
+    int step;  // the server's step when its first datagram arrived
+    std::vector<std::string> texts;
+  };
+  std::vector<Cycle> cycles;
+  long long last_arrival = 0;
   for (const script::Received& r : server.received()) {
     if (r.client != AGENT) continue;
     EXPECT_TRUE(r.nul_terminated()) << r.text();
     if (r.text().rfind("(init", 0) == 0) continue;
     EXPECT_TRUE(r.at_client_port) << r.text();
-    by_step[r.step].push_back(r.text());
+    ASSERT_GT(r.arrival_us, 0) << "no arrival stamp";
+    if (cycles.empty() || r.arrival_us - last_arrival >= kCycleGapUs) cycles.push_back({r.step, {}});
+    cycles.back().texts.push_back(r.text());
+    last_arrival = r.arrival_us;
   }
 
   int dashes_toward_ball = 0;
-  for (const auto& [step, texts] : by_step) {
-    SCOPED_TRACE(testing::Message() << "step " << step);
+  for (const auto& [step, texts] : cycles) {
+    SCOPED_TRACE(testing::Message() << "cycle from step " << step);
     std::map<std::string, int> seen;
     int body_actions = 0;
     int last_rank = -1;
     for (const std::string& text : texts) {
       const std::string kind = kind_of(text);
       EXPECT_EQ(++seen[kind], 1) << "second " << kind << ": " << text;
-      if (is_body_action(kind)) ++body_actions;
+      // The server carries out one body command a cycle, a move included.
+      if (is_body_action(kind) || kind == "move") ++body_actions;
       const int rank = dispatch_rank(kind);
       if (rank >= 0) {
         EXPECT_GE(rank, last_rank) << text;
@@ -146,8 +161,8 @@ TEST(E2E_Game, FieldPlayerSendsALegalOrderedSetOfCommandsEveryCycle) {
   EXPECT_GT(dashes_toward_ball, (FOUL - PLAY_ON) / 2);
   // Before kick-off it only moves to its home position, at once.
   int moves = 0;
-  for (int step = 1; step < KICK_OFF; ++step)
-    for (const std::string& text : by_step[step]) moves += kind_of(text) == "move";
+  for (const auto& [step, texts] : cycles)
+    for (const std::string& text : texts) moves += step < KICK_OFF && kind_of(text) == "move";
   EXPECT_GT(moves, 0);
 }
 

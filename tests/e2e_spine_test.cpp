@@ -228,8 +228,13 @@ INSTANTIATE_TEST_SUITE_P(Programs, Spine_Test, ::testing::Values(kGoalie, kField
                          });
 
 // The script that starts a team: eleven agents, the goalie first, each
-// hand-shaking and ending when the server falls silent.
-TEST(Team_Script, StartsElevenAgents) {
+// hand-shaking and ending when the server falls silent. The team name comes
+// from agent.conf, or from the script's third argument when one is given.
+class Team_Script : public testing::TestWithParam<std::pair<std::string, std::string>> {};
+
+TEST_P(Team_Script, StartsElevenAgents) {
+  const std::string team_argument = GetParam().first;
+  const std::string team = GetParam().second;
   Options options;
   options.silent_after = 10;
   Script_Server server(options);
@@ -241,25 +246,33 @@ TEST(Team_Script, StartsElevenAgents) {
   dir.write("agent.conf", "simulator_step " + std::to_string(kAgentStep) +
                               "\nteam_name Alpha\nport 1\nserver 127.0.0.1\n");
   std::string env_bin = "AGENT_BIN_DIR=" + kBinDir;
-  Agent_Process team("/usr/bin/env", {env_bin, kSourceDir + "/start_team.sh", "127.0.0.1",
-                                      std::to_string(server.port())},
-                     dir.path());
-  Exit e = team.wait(60000);
+  std::vector<std::string> args = {env_bin, kSourceDir + "/start_team.sh", "127.0.0.1", std::to_string(server.port())};
+  if (!team_argument.empty()) args.push_back(team_argument);
+  Agent_Process team_script("/usr/bin/env", args, dir.path());
+  Exit e = team_script.wait(60000);
   server.stop();
 
-  EXPECT_TRUE(e.exited) << team.err();
-  EXPECT_EQ(e.status, 0) << team.err();
-  ASSERT_EQ(server.client_count(), 11) << team.out() << team.err();
+  EXPECT_TRUE(e.exited) << team_script.err();
+  EXPECT_EQ(e.status, 0) << team_script.err();
+  ASSERT_EQ(server.client_count(), 11) << team_script.out() << team_script.err();
   for (int i = 0; i < 11; ++i) {
     EXPECT_EQ(server.client_unum(i), i + 1);
     EXPECT_EQ(server.client_side(i), 'l');
     std::vector<std::string> texts = server.texts(i);
     ASSERT_GE(texts.size(), 3u) << i;
-    EXPECT_EQ(texts.front(), i == 0 ? "(init Alpha (version 8.05) (goalie))" : "(init Alpha (version 8.05))");
+    EXPECT_EQ(texts.front(), "(init " + team + " (version 8.05)" + (i == 0 ? " (goalie))" : ")"));
     EXPECT_EQ(texts[1], "(clang (ver 7 8))");
     EXPECT_EQ(texts.back(), "(bye)");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, Team_Script,
+                         ::testing::Values(std::make_pair(std::string(), std::string("Alpha")),
+                                           std::make_pair(std::string("Beta-2_x"), std::string("Beta-2_x"))),
+                         [](const ::testing::TestParamInfo<std::pair<std::string, std::string>>& info) {
+                           return info.param.first.empty() ? std::string("FromConfiguration")
+                                                           : std::string("FromArgument");
+                         });
 
 // The scripted server itself, seen from a plain UDP client.
 TEST(Script_Server_Test, AnswersFromAPortOfItsOwnAndRecordsEverything) {

@@ -8,6 +8,8 @@
 
 #include "frame/client.h"
 #include "frame/core.h"
+#include "frame/transfer.h"
+#include "frame/utils.h"
 #include "support/core_fixture.h"
 #include "support/script_server.h"
 #include "support/udp_sink.h"
@@ -22,6 +24,7 @@ class Run_Loop_Test : public Core_Fixture {
   void SetUp() override {
     Core_Fixture::SetUp();
     reset_run_loop();
+    net->last_arrival_us = 0;  // no arrival times unless a test gives them
     c->inf.side = c->parsed_inf.side = 'l';
     c->inf.uniform = c->parsed_inf.uniform = 2;
   }
@@ -99,6 +102,44 @@ TEST_F(Run_Loop_Test, SightBringsThePendingDecisionForward) {
   see(0);
   EXPECT_EQ(send_time, 0);
   EXPECT_EQ(tick_until_decision(), -1);
+}
+
+// The decision is due 80 ms into the server's cycle: a sense_body that
+// arrived 30 ms ago leaves 50 ms, one that arrived a whole cycle ago leaves
+// nothing (the next tick).
+TEST_F(Run_Loop_Test, TheDecisionIsDueEightyPerCentIntoTheServersCycle) {
+  ASSERT_NE(net, nullptr);
+  for (auto [ago_ms, due_ms] : {std::pair{30, 50}, std::pair{0, 80}, std::pair{150, 0}}) {
+    SCOPED_TRACE(ago_ms);
+    c->cycle_start_us = 0;
+    net->last_arrival_us = wall_clock_us() - 1000LL * ago_ms;
+    const int sensed_at = c->clock_ms;
+    sense(0);
+    // The clock may pass a millisecond meanwhile.
+    EXPECT_NEAR(send_time, sensed_at + due_ms, 1);
+    EXPECT_EQ(c->server_cycle_over(), ago_ms >= 100);
+  }
+}
+
+// The estimate of the server's cycle start: the cycles come at a fixed
+// period (100 ms here) and a sense_body may only arrive late.
+TEST_F(Run_Loop_Test, CycleStartFollowsThePeriodNotALateSenseBody) {
+  const long long ms = 1000;
+  struct Row {
+    long long start, arrival, expected;
+  } rows[] = {
+      {0, 5000 * ms, 5000 * ms},                   // the first sets it
+      {5000 * ms, 5100 * ms, 5100 * ms},           // on time
+      {5000 * ms, 5096 * ms, 5096 * ms},           // early: the server caught up
+      {5000 * ms, 5116 * ms, 5102 * ms},           // 16 ms late: an eighth of it
+      {5000 * ms, 5200 * ms, 5200 * ms},           // a gap of a whole cycle
+      {5000 * ms, 0, 5000 * ms},                   // no arrival time known
+  };
+  for (const Row& r : rows) {
+    c->cycle_start_us = r.start;
+    c->note_sense_body_arrival(r.arrival);
+    EXPECT_EQ(c->cycle_start_us, r.expected) << r.start << " " << r.arrival;
+  }
 }
 
 TEST_F(Run_Loop_Test, LongerStepGivesLongerTickAndDelay) {

@@ -2,6 +2,7 @@
 // the server's answering port, and the datagrams it must not deliver.
 
 #include "frame/transfer.h"
+#include "frame/utils.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -185,6 +188,18 @@ TEST_F(Transfer, FollowsTheServersAnsweringPort) {
   ASSERT_TRUE(answering.receive(&got));
   EXPECT_EQ(got, std::string("(move -10 0)") + '\0');
   EXPECT_FALSE(server.receive(&got, 100)) << "nothing more goes to the init port";
+}
+
+// A datagram read late keeps the time it arrived at.
+TEST_F(Transfer, KeepsTheArrivalTimeOfTheDatagram) {
+  server.send_to(agent, std::string("(sense_body 0)") + '\0');
+  wait_readable(agent);
+  const long long sent_by = wall_clock_us();
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  std::string text;
+  ASSERT_EQ(receive(&text), 1);
+  EXPECT_LE(agent.last_arrival_us, sent_by);
+  EXPECT_GT(agent.last_arrival_us, sent_by - 1000000);
 }
 
 TEST_F(Transfer, EmptyDatagramsAreSkippedWithoutEndingTheDrain) {

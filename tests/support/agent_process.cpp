@@ -68,8 +68,9 @@ Working_Dir::~Working_Dir() {
 }
 
 Agent_Process::Agent_Process(const std::string& program, const std::vector<std::string>& args,
-                             const std::string& workdir)
-    : out_path_(workdir + "/stdout.txt"), err_path_(workdir + "/stderr.txt") {
+                             const std::string& workdir, const std::string& output_prefix)
+    : out_path_(workdir + "/" + output_prefix + "stdout.txt"),
+      err_path_(workdir + "/" + output_prefix + "stderr.txt") {
   // Everything the child needs is prepared before fork: between fork and
   // exec only async-signal-safe calls are made.
   std::vector<std::string> all;
@@ -122,6 +123,19 @@ Exit Agent_Process::wait(int timeout_ms) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  record(status);
+  return exit_;
+}
+
+bool Agent_Process::ended() {
+  if (reaped_) return true;
+  int status = 0;
+  if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
+  record(status);
+  return true;
+}
+
+void Agent_Process::record(int status) {
   reaped_ = true;
   if (WIFEXITED(status)) {
     exit_.exited = !exit_.timed_out;
@@ -129,7 +143,6 @@ Exit Agent_Process::wait(int timeout_ms) {
   } else if (WIFSIGNALED(status)) {
     exit_.signal = WTERMSIG(status);
   }
-  return exit_;
 }
 
 std::string Agent_Process::out() const { return read_file(out_path_); }

@@ -55,20 +55,26 @@ struct Exit {
 class Agent_Process {
  public:
   // Starts program with the arguments (argv[0] is the program) in workdir;
-  // stdout and stderr go to files in workdir.
+  // stdout and stderr go to the files NAMEstdout.txt and NAMEstderr.txt in
+  // workdir, NAME being output_prefix (so that several processes can share
+  // one directory).
   Agent_Process(const std::string& program, const std::vector<std::string>& args,
-                const std::string& workdir);
+                const std::string& workdir, const std::string& output_prefix = "");
   ~Agent_Process();
   Agent_Process(const Agent_Process&) = delete;
   Agent_Process& operator=(const Agent_Process&) = delete;
 
   // Waits for the end; kills the process when timeout_ms passes first.
   Exit wait(int timeout_ms);
+  // True once the process has ended (its exit is then what wait returns).
+  bool ended();
   pid_t pid() const { return pid_; }
   std::string out() const;  // everything written to stdout
   std::string err() const;  // everything written to stderr
 
  private:
+  void record(int status);  // the ended process's wait status
+
   pid_t pid_ = -1;
   bool reaped_ = false;
   Exit exit_;

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,6 +33,10 @@ int open_udp(const char* address, int* port) {
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
   *port = ntohs(a.sin_port);
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  // The kernel stamps every datagram with its arrival, which a busy server
+  // thread would otherwise read late.
+  int on = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMP, &on, sizeof on);
   return fd;
 }
 
@@ -203,11 +209,26 @@ void Script_Server::handle_readable(int fd) {
   char buffer[65536];
   for (;;) {
     sockaddr_in from{};
-    socklen_t len = sizeof from;
-    ssize_t n = ::recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &len);
+    iovec data{buffer, sizeof buffer};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timeval))];
+    msghdr message{};
+    message.msg_name = &from;
+    message.msg_namelen = sizeof from;
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t n = ::recvmsg(fd, &message, 0);
     if (n < 0) return;
     Received r;
     r.raw.assign(buffer, static_cast<size_t>(n));
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+      if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMP) {
+        timeval stamp;
+        std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+        r.arrival_us = static_cast<long long>(stamp.tv_sec) * 1000000 + stamp.tv_usec;
+      }
+    }
     r.client = client_of(from);
     r.at_foreign = fd == foreign_fd_;
     for (const Client& c : clients_)

@@ -36,6 +36,7 @@ struct Received {
   bool at_client_port = false;  // arrived at the client's own port, not at the init port
   bool at_foreign = false;    // arrived at the foreign socket (see send_foreign)
   int step = 0;               // the client's step at arrival (0 before its first step)
+  long long arrival_us = 0;   // when the kernel received it (microseconds)
 
   // The text before the first NUL (the whole datagram when it has none).
   std::string text() const { return raw.substr(0, raw.find('\0')); }

@@ -1,0 +1,280 @@
+// A real match on the real simulation server: two instances of our team,
+// each started with start_team.sh under a name of its own, play one fast
+// half. The server named by AGENT_SIM_SERVER plays it once for the whole
+// suite; each test then checks one property from the server's console and
+// its game and text logs. Without AGENT_SIM_SERVER every test is skipped.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "support/agent_process.h"
+#include "support/match_log.h"
+#include "support/real_server.h"
+
+namespace {
+
+using script::Agent_Process;
+using script::Exit;
+using script::Temp_Dir;
+
+const std::string kBinDir = AGENT_BIN_DIR;
+const std::string kSourceDir = AGENT_SOURCE_DIR;
+
+// The left team connects first.
+const char* const kTeams[2] = {"RealLeft", "Real-Right_2"};
+constexpr char kSides[2] = {'l', 'r'};
+constexpr int kHalfCycles = 600;
+// How long the agents may take to leave after the server has ended.
+constexpr double kLeaveSeconds = 5.0;
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Everything a played match leaves for the checks.
+struct Match {
+  bool played = false;
+  std::string failure;  // why it could not be played
+  std::string console;  // the server's
+  real::Game_Log game;
+  real::Text_Log text;
+  Exit team_exit[2];
+  double team_leave_seconds[2] = {0, 0};  // from the server's end to the script's
+  std::string team_output[2];
+
+  // Our commands as the text log has them.
+  std::vector<real::Text_Line> our_commands() const {
+    std::vector<real::Text_Line> out;
+    for (const real::Text_Line& line : text.commands)
+      if (line.team == kTeams[0] || line.team == kTeams[1]) out.push_back(line);
+    return out;
+  }
+};
+
+// Waits until done() holds or seconds pass; false on the time-out.
+template <typename Done>
+bool wait_until(double seconds, Done done) {
+  const Clock::time_point start = Clock::now();
+  while (!done()) {
+    if (seconds_since(start) > seconds) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+std::string connect_line(int team, int unum) {
+  return std::string("A new (v8) player (") + kTeams[team] + " " + std::to_string(unum) + ") connected.";
+}
+
+void play(Match* m) {
+  const std::string program = real::server_program();
+  Temp_Dir dir;
+  dir.link("data", kSourceDir + "/data");
+  dir.write("agent.conf", real::fast_agent_conf());
+  const int port = real::free_port_triple();
+  if (port == 0) {
+    m->failure = "no three free UDP ports";
+    return;
+  }
+
+  Agent_Process server(program, real::match_options(port, kHalfCycles, dir.path()), dir.path(), "server.");
+  // The server is up once its player port is taken.
+  bool up = wait_until(15, [&] { return server.ended() || !real::udp_port_free(port); });
+  if (!up || server.ended()) {
+    m->failure = "the server " + program + " did not start: " + server.out() + server.err();
+    return;
+  }
+
+  std::unique_ptr<Agent_Process> teams[2];
+  for (int t = 0; t < 2; ++t) {
+    teams[t] = std::make_unique<Agent_Process>(
+        "/usr/bin/env",
+        std::vector<std::string>{"AGENT_BIN_DIR=" + kBinDir, kSourceDir + "/start_team.sh", "127.0.0.1",
+                                 std::to_string(port), kTeams[t]},
+        dir.path(), std::string(kTeams[t]) + ".");
+    // The first team's goalie takes the left side before the second starts.
+    if (t == 0 && !wait_until(15, [&] { return server.out().find(connect_line(0, 1)) != std::string::npos; })) {
+      m->failure = "the first team's goalie did not connect: " + server.out() + teams[0]->out();
+      return;
+    }
+  }
+
+  // One half, the time before the kick-off and the agents' start included.
+  const Exit server_exit = server.wait(120000);
+  const Clock::time_point server_end = Clock::now();
+  m->console = server.out();
+  if (!server_exit.exited) {
+    m->failure = "the server did not end by itself: " + m->console;
+    return;
+  }
+  for (int t = 0; t < 2; ++t) {
+    m->team_exit[t] = teams[t]->wait(static_cast<int>(kLeaveSeconds * 1000) + 10000);
+    m->team_leave_seconds[t] = seconds_since(server_end);
+    m->team_output[t] = teams[t]->out() + teams[t]->err();
+  }
+  m->game = real::read_game_log(dir.path() + "/match.rcg");
+  m->text = real::read_text_log(dir.path() + "/match.rcl");
+  if (!m->game.read || !m->text.read) {
+    m->failure = "the server wrote no logs: " + m->console;
+    return;
+  }
+  m->played = true;
+}
+
+class Real_Match : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (real::server_program().empty()) return;
+    match_ = new Match;
+    play(match_);
+  }
+  static void TearDownTestSuite() {
+    delete match_;
+    match_ = nullptr;
+  }
+  void SetUp() override {
+    if (match_ == nullptr) GTEST_SKIP() << real::kNoServerMessage;
+    ASSERT_TRUE(match_->played) << match_->failure;
+  }
+  const Match& m() const { return *match_; }
+
+  static Match* match_;
+};
+
+Match* Real_Match::match_ = nullptr;
+
+TEST_F(Real_Match, AllTwentyTwoPlayersConnect) {
+  for (int t = 0; t < 2; ++t)
+    for (int unum = 1; unum <= 11; ++unum)
+      EXPECT_NE(m().console.find(connect_line(t, unum)), std::string::npos) << connect_line(t, unum);
+  EXPECT_EQ(m().game.left_team, kTeams[0]);
+  EXPECT_EQ(m().game.right_team, kTeams[1]);
+}
+
+// The first show line holds the players where the kick-off found them.
+TEST_F(Real_Match, AtTheKickOffEveryPlayerStandsInItsOwnHalfAtAPointOfItsOwn) {
+  ASSERT_FALSE(m().game.shows.empty());
+  const real::Show& first = m().game.shows.front();
+  EXPECT_LE(first.time, 1);
+  for (int t = 0; t < 2; ++t) {
+    for (int unum = 1; unum <= 11; ++unum) {
+      const real::Shown_Player* p = first.find(kSides[t], unum);
+      ASSERT_NE(p, nullptr) << kTeams[t] << " " << unum;
+      SCOPED_TRACE(std::string(kTeams[t]) + " " + std::to_string(unum) + " at " + std::to_string(p->x) + ", " +
+                   std::to_string(p->y));
+      EXPECT_TRUE(p->state & real::kStateOnPitch);
+      // Our own half in the left team's frame.
+      float own_x = kSides[t] == 'l' ? -p->x : p->x;
+      EXPECT_GT(own_x, 0.0f);
+      EXPECT_LE(own_x, 52.5f);
+      EXPECT_LE(std::fabs(p->y), 34.0f);
+      for (int other = unum + 1; other <= 11; ++other) {
+        const real::Shown_Player* q = first.find(kSides[t], other);
+        if (q == nullptr) continue;
+        EXPECT_GT(std::hypot(p->x - q->x, p->y - q->y), 0.5f) << "and " << other;
+      }
+    }
+  }
+}
+
+TEST_F(Real_Match, PlayRunsToTheEndOfTheHalf) {
+  bool time_over = false;
+  for (const real::Play_Mode& mode : m().game.play_modes) time_over |= mode.name == "time_over";
+  EXPECT_TRUE(time_over);
+  int play_on = 0;
+  for (const real::Show& show : m().game.shows) play_on += m().game.play_mode_at(show.time) == "play_on";
+  EXPECT_GE(play_on, 100);
+  ASSERT_FALSE(m().game.shows.empty());
+  EXPECT_GE(m().game.shows.back().time, kHalfCycles);
+}
+
+// The commands of protocol 8 that the agents send, each with the ranges of
+// its numbers (finite: no "nan" or "inf" reads as a number here).
+TEST_F(Real_Match, EveryCommandIsAWellFormedProtocol8Command) {
+  const std::string number = "(-?[0-9]+(?:\\.[0-9]+)?)";
+  const std::string name = "[A-Za-z0-9_-]{1,15}";
+  struct Form {
+    std::regex pattern;
+    std::vector<std::pair<float, float>> ranges;  // of the numbers, in order
+  };
+  const std::vector<Form> forms = {
+      {std::regex("\\(init " + name + " \\(version 8\\.05\\)( \\(goalie\\))?\\)"), {}},
+      {std::regex("\\(clang \\(ver 7 8\\)\\)"), {}},
+      {std::regex("\\(bye\\)"), {}},
+      {std::regex("\\(dash " + number + "\\)"), {{-100, 100}}},
+      {std::regex("\\(turn " + number + "\\)"), {{-180, 180}}},
+      {std::regex("\\(turn_neck " + number + "\\)"), {{-180, 180}}},
+      {std::regex("\\(kick " + number + " " + number + "\\)"), {{-100, 100}, {-180, 180}}},
+      {std::regex("\\(tackle " + number + "\\)"), {{-100, 100}}},
+      {std::regex("\\(catch " + number + "\\)"), {{-180, 180}}},
+      {std::regex("\\(move " + number + " " + number + "\\)"), {{-52.5f, 52.5f}, {-34, 34}}},
+      {std::regex("\\(change_view (narrow|normal|wide) (low|high)\\)"), {}},
+      {std::regex("\\(say \"[0-9A-Za-z().+*/?<>_ -]+\"\\)"), {}},
+      {std::regex("\\(attentionto (our|opp) ([1-9]|1[01])\\)"), {}},
+      {std::regex("\\(attentionto off\\)"), {}},
+      {std::regex("\\(pointto " + number + " " + number + "\\)"), {{0, 200}, {-180, 180}}},
+      {std::regex("\\(pointto off\\)"), {}},
+  };
+  std::vector<real::Text_Line> commands = m().our_commands();
+  ASSERT_FALSE(commands.empty());
+  int bad = 0;
+  for (const real::Text_Line& line : commands) {
+    bool ok = false;
+    for (const Form& form : forms) {
+      std::smatch match;
+      if (!std::regex_match(line.message, match, form.pattern)) continue;
+      ok = true;
+      for (size_t i = 0; i < form.ranges.size(); ++i) {
+        float value = std::strtof(match[i + 1].str().c_str(), nullptr);
+        ok = ok && value >= form.ranges[i].first && value <= form.ranges[i].second;
+      }
+      break;
+    }
+    if (!ok && ++bad <= 20) ADD_FAILURE() << line.team << " " << line.unum << " at " << line.time << ": " << line.message;
+  }
+  EXPECT_EQ(bad, 0) << "of " << commands.size() << " commands";
+}
+
+// The server carries out one body command of a player a cycle; a second in
+// the same cycle is refused.
+TEST_F(Real_Match, NoPlayerSendsTwoBodyCommandsInOneCycle) {
+  const std::set<std::string> body = {"dash", "turn", "kick", "tackle", "catch", "move"};
+  std::map<std::tuple<std::string, int, int, int>, std::vector<std::string>> per_cycle;
+  for (const real::Text_Line& line : m().our_commands())
+    if (body.count(real::command_name(line.message)))
+      per_cycle[{line.team, line.unum, line.time, line.step}].push_back(line.message);
+  int twice = 0;
+  for (const auto& [key, sent] : per_cycle) {
+    if (sent.size() < 2) continue;
+    std::ostringstream list;
+    for (const std::string& s : sent) list << " " << s;
+    if (++twice <= 20)
+      ADD_FAILURE() << std::get<0>(key) << " " << std::get<1>(key) << " at " << std::get<2>(key) << ","
+                    << std::get<3>(key) << ":" << list.str();
+  }
+  EXPECT_EQ(twice, 0) << "of " << per_cycle.size() << " player cycles with a body command";
+}
+
+TEST_F(Real_Match, AllAgentsLeaveByThemselvesWhenTheServerEnds) {
+  for (int t = 0; t < 2; ++t) {
+    // The script ends with status 0 only when all eleven agents did.
+    EXPECT_TRUE(m().team_exit[t].exited) << kTeams[t] << ": " << m().team_output[t];
+    EXPECT_EQ(m().team_exit[t].status, 0) << kTeams[t] << ": " << m().team_output[t];
+    EXPECT_LE(m().team_leave_seconds[t], kLeaveSeconds) << kTeams[t];
+  }
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "support/real_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <random>
+
+namespace real {
+
+namespace {
+
+// Five times faster than a normal game (100, 100 and 150 ms).
+constexpr int kSimulatorStep = 20;
+constexpr int kSenseBodyStep = 20;
+constexpr int kSendStep = 30;
+
+}  // namespace
+
+bool udp_port_free(int port) {
+  int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  if (fd < 0) return false;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return ok;
+}
+
+const char kNoServerMessage[] =
+    "no simulation server: set AGENT_SIM_SERVER to the path of a program that starts one with "
+    "the server's options (for example ../shared/simulator/run-server) to play real matches";
+
+std::string server_program() {
+  const char* path = std::getenv("AGENT_SIM_SERVER");
+  return path != nullptr ? path : "";
+}
+
+int free_port_triple() {
+  // Random bases below the kernel's ephemeral range, so that parallel tests
+  // rarely try the same ones.
+  std::random_device seed;
+  std::mt19937 draw(seed());
+  std::uniform_int_distribution<int> base(20000, 30000);
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    int port = base(draw);
+    if (udp_port_free(port) && udp_port_free(port + 1) && udp_port_free(port + 2)) return port;
+  }
+  return 0;
+}
+
+std::vector<std::string> match_options(int port, int half_cycles, const std::string& log_dir) {
+  auto option = [](const std::string& name, const std::string& value) {
+    return "server::" + name + "=" + value;
+  };
+  // A half of S seconds of a normal game lasts S x 1000 / simulator_step
+  // cycles; whole seconds only.
+  int half_seconds = half_cycles * kSimulatorStep / 1000;
+  return {option("port", std::to_string(port)),
+          option("coach_port", std::to_string(port + 1)),
+          option("olcoach_port", std::to_string(port + 2)),
+          option("auto_mode", "true"),
+          option("connect_wait", "1000"),
+          option("kick_off_wait", "50"),
+          option("game_over_wait", "10"),
+          option("half_time", std::to_string(half_seconds)),
+          option("nr_normal_halfs", "1"),
+          option("nr_extra_halfs", "0"),
+          option("penalty_shoot_outs", "false"),
+          option("simulator_step", std::to_string(kSimulatorStep)),
+          option("sense_body_step", std::to_string(kSenseBodyStep)),
+          option("send_step", std::to_string(kSendStep)),
+          option("synch_mode", "false"),
+          option("game_logging", "true"),
+          option("game_log_version", "5"),
+          option("game_log_compression", "0"),
+          option("game_log_dir", log_dir),
+          option("game_log_dated", "false"),
+          option("game_log_fixed", "true"),
+          option("game_log_fixed_name", "match"),
+          option("text_logging", "true"),
+          option("text_log_compression", "0"),
+          option("text_log_dir", log_dir),
+          option("text_log_dated", "false"),
+          option("text_log_fixed", "true"),
+          option("text_log_fixed_name", "match")};
+}
+
+std::string fast_agent_conf() {
+  return "simulator_step " + std::to_string(kSimulatorStep) + "\nsense_body_step " +
+         std::to_string(kSenseBodyStep) + "\nsend_step " + std::to_string(kSendStep) + "\n";
+}
+
+}  // namespace real

@@ -1,0 +1,37 @@
+#ifndef TESTS_SUPPORT_REAL_SERVER_H
+#define TESTS_SUPPORT_REAL_SERVER_H
+
+// Plays matches on a real simulation server for the tests: finds the server
+// program, chooses free ports and gives the server and the agents matching
+// options for a fast game with both logs on.
+
+#include <string>
+#include <vector>
+
+namespace real {
+
+// The server program named by the environment variable AGENT_SIM_SERVER
+// (a program that takes the server's options); empty when it is not set.
+std::string server_program();
+
+// What a test prints when it skips for want of a server.
+extern const char kNoServerMessage[];
+
+// True when a UDP socket can be bound to the port (nothing holds it).
+bool udp_port_free(int port);
+
+// A port P such that P, P + 1 and P + 2 (players, offline coach, online
+// coach) are free for UDP on this machine; 0 when none was found.
+int free_port_triple();
+
+// The server's options for one half of half_cycles cycles at five times
+// normal speed in auto mode, on ports port .. port + 2, with the game log
+// (match.rcg) and the text log (match.rcl) written into log_dir.
+std::vector<std::string> match_options(int port, int half_cycles, const std::string& log_dir);
+
+// The agents' configuration lines with the same step values as the server.
+std::string fast_agent_conf();
+
+}  // namespace real
+
+#endif
