@@ -17,8 +17,6 @@ float body() { return core->map->me->body_theta; }
 
 TPoint to_body(TPoint v) { return rotate_deg(v, -body()); }
 
-TPoint from_body(TPoint v) { return rotate_deg(v, body()); }
-
 float ball_dir() {
   const TWorld_Model* map = core->map;
   if (!map->ball.know_pos()) return 60;

@@ -14,8 +14,6 @@ namespace kick_frame {
 float body();
 // v taken into my body frame (turned by minus my body direction).
 TPoint to_body(TPoint v);
-// v taken from my body frame back to the pitch.
-TPoint from_body(TPoint v);
 // The ball's direction from me relative to my body, -180..180; 60 when the
 // ball's position is not known.
 float ball_dir();

@@ -128,6 +128,12 @@ TEST_F(Hard_Kick_Test, UnknownVelocityBrakingKickIsReplacedByTheModesKick) {
   EXPECT_FLOAT_EQ(c->body_cmd.dir, dir);
   EXPECT_EQ(c->neck_cmd.cycle, c->local_cycle);
 
+  // A mode that makes no kick leaves the braking kick, sent within
+  // -180..180 (20 + 180 goes out as -160).
+  c->local_cycle += 1;
+  EXPECT_EQ(c->smart_kick_hard_abs(me.body, static_cast<Kick_Mode>(6), 2.0f, TURN_CW), 0);
+  EXPECT_STREQ(c->body_cmd.text, "(kick 17.0 -160.0)");
+
   // Out of the neck's range: only turn toward it.
   c->local_cycle += 1;
   ball.pos = at(0.6f, 130);

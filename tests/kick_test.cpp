@@ -80,6 +80,9 @@ TEST_F(Do_Kick_Test, BeyondThePowerLimitTheBallKeepsTheWantedDirection) {
       {"rolling across the wanted line", {0.2f, 1.0f}, 0, 2.6f},
       {"rolling against the wanted line", {-1.0f, 0.3f}, 0, 2.0f},
       {"rolling with the wanted line, too fast for the cap", {1.2f, -0.5f}, 30, 4.0f},
+      // The wanted ray at 180 and the points found on it at -179.99...:
+      // one direction.
+      {"wanted straight back, across the seam", {-1.0f, 0.3f}, 180, 3.5f},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
