@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -112,11 +113,14 @@ TEST_F(Run_Loop_Test, TheDecisionIsDueEightyPerCentIntoTheServersCycle) {
   for (auto [ago_ms, due_ms] : {std::pair{30, 50}, std::pair{0, 80}, std::pair{150, 0}}) {
     SCOPED_TRACE(ago_ms);
     c->cycle_start_us = 0;
-    net->last_arrival_us = wall_clock_us() - 1000LL * ago_ms;
+    const long long before = wall_clock_us();
+    net->last_arrival_us = before - 1000LL * ago_ms;
     const int sensed_at = c->clock_ms;
     sense(0);
-    // The clock may pass a millisecond meanwhile.
-    EXPECT_NEAR(send_time, sensed_at + due_ms, 1);
+    // Reading the message takes time too, which counts as gone.
+    const int slack = static_cast<int>((wall_clock_us() - before) / 1000) + 1;
+    EXPECT_LE(send_time, sensed_at + due_ms);
+    EXPECT_GE(send_time, sensed_at + std::max(0, due_ms - slack));
     EXPECT_EQ(c->server_cycle_over(), ago_ms >= 100);
   }
 }
