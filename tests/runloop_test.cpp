@@ -110,6 +110,7 @@ TEST_F(Run_Loop_Test, SightBringsThePendingDecisionForward) {
 // nothing (the next tick).
 TEST_F(Run_Loop_Test, TheDecisionIsDueEightyPerCentIntoTheServersCycle) {
   ASSERT_NE(net, nullptr);
+  c->clock_ms = 1000;  // a send time of 0 would mean none
   for (auto [ago_ms, due_ms] : {std::pair{30, 50}, std::pair{0, 80}, std::pair{150, 0}}) {
     SCOPED_TRACE(ago_ms);
     c->cycle_start_us = 0;
