@@ -196,6 +196,7 @@ bool TCore::is_hard_kick_coll(float abs_dir, TPoint* ball_next, float speed, boo
   float p = 0;
   float d = 0;
   do_kick(abs_dir - body(), speed, 1.0f, ok, &p, &d, true);
-  *ball_next = ball_next_after_kick(p, d);
-  return distance(*ball_next, map->my_predicted_position(1, 0, 0)) <= collision_radius();
+  const TPoint next = ball_next_after_kick(p, d);
+  if (ball_next != nullptr) *ball_next = next;
+  return distance(next, map->my_predicted_position(1, 0, 0)) <= collision_radius();
 }
