@@ -313,6 +313,30 @@ TEST(ClangModel, ConditionsCollectTheirBindingsInOrder) {
   }
 }
 
+// A tree built by hand with a missing sub-condition (the parser builds
+// none) neither throws nor crashes: the gap fails an and, is passed over by
+// an or, binds nothing and prints as nothing.
+TEST(ClangModel, MissingSubConditionIsPassedOver) {
+  std::vector<std::unique_ptr<Cond>> conds;
+  conds.push_back(std::make_unique<CondBool>(true));
+  conds.push_back(nullptr);
+  conds.push_back(std::make_unique<CondBallOwner>(false, UNumSet{UNum(std::string("X"))}));
+  CondAnd with_gap(std::move(conds));
+  Table_Context context;
+  Set_Extractor extractor;
+  EXPECT_FALSE(with_gap.eval(context));
+  EXPECT_EQ(bindings(with_gap.getVarList(extractor)), "X{6} ");
+  EXPECT_EQ(toString(with_gap), "(and (true)  (bowner opp {X}))");
+
+  std::vector<std::unique_ptr<Cond>> alternatives;
+  alternatives.push_back(nullptr);
+  alternatives.push_back(std::make_unique<CondBool>(true));
+  EXPECT_TRUE(CondOr(std::move(alternatives)).eval(context));
+  CondNot empty_not(nullptr);
+  EXPECT_FALSE(empty_not.eval(context));
+  EXPECT_TRUE(empty_not.getVarList(extractor).empty());
+}
+
 TEST(ClangModel, PlayerSetsAndBindingMerges) {
   const UNum var(std::string("X"));
   struct Case {
