@@ -33,12 +33,31 @@ void Udp_Sink::connect_agent() const {
   net->init_connection();
 }
 
-std::string Udp_Sink::receive(int timeout_ms) {
+std::string Udp_Sink::receive(int timeout_ms) { return receive_from(nullptr, timeout_ms); }
+
+std::string Udp_Sink::receive_from(sockaddr_in* from, int timeout_ms) {
   pollfd p{fd_, POLLIN, 0};
   if (::poll(&p, 1, timeout_ms) != 1) return "";
   char buffer[9000];
-  ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-  return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : "";
+  sockaddr_in sender{};
+  socklen_t len = sizeof sender;
+  ssize_t n = ::recvfrom(fd_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&sender), &len);
+  if (n <= 0) return "";
+  if (from != nullptr) *from = sender;
+  return std::string(buffer, static_cast<size_t>(n));
+}
+
+bool Udp_Sink::send_to(const sockaddr_in& to, const std::string& bytes) const {
+  ssize_t n = ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  return n == static_cast<ssize_t>(bytes.size());
+}
+
+sockaddr_in Udp_Sink::loopback(int port) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = inet_addr("127.0.0.1");
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  return a;
 }
 
 std::vector<std::string> Udp_Sink::drain() {

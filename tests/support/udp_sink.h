@@ -25,6 +25,12 @@ class Udp_Sink {
   void connect_agent() const;
   // The next datagram, raw; empty when none arrives in time.
   std::string receive(int timeout_ms = 1000);
+  // The same, with its sender's address (for a reply to it).
+  std::string receive_from(sockaddr_in* from, int timeout_ms = 1000);
+  // Sends bytes as one datagram from this socket; false when it fails.
+  bool send_to(const sockaddr_in& to, const std::string& bytes) const;
+  // The loopback address of a port.
+  static sockaddr_in loopback(int port);
   // Every datagram already waiting, raw, in arrival order; does not wait.
   std::vector<std::string> drain();
 
