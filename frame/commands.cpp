@@ -220,7 +220,9 @@ int TCore::say(const char* text) {
 }
 
 int TCore::attention_to(int unum) {
-  if (unum == inf.sense.focus_target || unum < 1 || unum > 11) return 3;
+  // Only another teammate can be listened to: the server refuses our own
+  // number.
+  if (unum == inf.sense.focus_target || unum < 1 || unum > 11 || unum == inf.uniform) return 3;
   std::snprintf(attention_cmd.text, sizeof attention_cmd.text, "(attentionto our %d)", unum);
   attention_cmd.cycle = local_cycle;
   return 1;

@@ -265,7 +265,8 @@ TEST_F(Commands_Test, NonFiniteArgumentsAreOutOfRange) {
 
 TEST_F(Commands_Test, AttentionNeedsAnotherTeammate) {
   c->inf.sense.focus_target = 4;
-  for (int unum : {4, 0, 12, -1}) EXPECT_EQ(c->attention_to(unum), 3) << unum;
+  c->inf.uniform = 9;
+  for (int unum : {4, 0, 12, -1, 9}) EXPECT_EQ(c->attention_to(unum), 3) << unum;
   EXPECT_EQ(c->attention_cmd.cycle, -35);
   EXPECT_EQ(c->attention_to(11), 1);
   c->inf.sense.focus_target = 0;

@@ -5,6 +5,7 @@
 // its game and text logs. Without AGENT_SIM_SERVER every test is skipped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <tuple>
 #include <vector>
 
+#include "frame/encrypt.h"
 #include "support/agent_process.h"
 #include "support/match_log.h"
 #include "support/real_server.h"
@@ -273,6 +275,88 @@ TEST_F(Real_Match, NoPlayerSendsTwoBodyCommandsInOneCycle) {
   std::printf("%d of %zu player cycles with a body command had two\n", twice, per_cycle.size());
   ASSERT_GT(per_cycle.size(), 1000u);
   EXPECT_LE(twice, static_cast<int>(per_cycle.size() / 200)) << list.str();
+}
+
+// In play our players tell their teammates what they know: every say is ten
+// characters of the say codec's alphabet that the codec reads back, the
+// server accepts each (its say counter in the game log grows by one for
+// each), and a ball said is where the game log has the ball, give or take
+// what a player's view lets it know. Attention goes to a teammate only.
+TEST_F(Real_Match, OurSaysCarryTheCodecAndTheBallAndAttentionGoesToTeammates) {
+  const real::Game_Log& game = m().game;
+  ASSERT_FALSE(game.shows.empty());
+  std::map<std::pair<std::string, int>, int> says_of;  // by team and number
+  int in_play = 0, bad = 0, to_teammate = 0;
+  std::vector<float> ball_errors, mate_errors;  // metres from the logged position
+  for (const real::Text_Line& line : m().our_commands()) {
+    const std::string name = real::command_name(line.message);
+    if (name == "attentionto") {
+      int unum = 0;
+      if (line.message == "(attentionto off)") continue;
+      const bool ours = std::sscanf(line.message.c_str(), "(attentionto our %d)", &unum) == 1;
+      EXPECT_TRUE(ours && unum >= 1 && unum <= 11 && unum != line.unum)
+          << line.team << " " << line.unum << " at " << line.time << ": " << line.message;
+      to_teammate += ours;
+      continue;
+    }
+    if (name != "say") continue;
+    // Once the clock stands at the end of the half the server takes no more.
+    if (line.time < game.shows.back().time) ++says_of[{line.team, line.unum}];
+    if (game.play_mode_at(line.time) != "play_on") continue;
+    ++in_play;
+    const std::string prefix = "(say \"";
+    const bool framed = line.message.rfind(prefix, 0) == 0 && line.message.size() == prefix.size() + 12 &&
+                        line.message.substr(prefix.size() + 10) == "\")";
+    const std::string text = framed ? line.message.substr(prefix.size(), 10) : "";
+    Message_Info said;
+    if (!framed || text.find_first_not_of(encode_data) != std::string::npos || !decode(text.c_str(), &said)) {
+      if (++bad <= 20) ADD_FAILURE() << line.team << " " << line.unum << " at " << line.time << ": " << line.message;
+      continue;
+    }
+    // The right team says positions in its own frame. A position is as old
+    // as its age says (-1: the ball predicted for the next cycle).
+    const float sign = line.team == kTeams[0] ? 1.0f : -1.0f;
+    const char side = line.team == kTeams[0] ? 'l' : 'r';
+    const bool ball = said.is_ball;
+    if (!ball && !said.teammate) continue;
+    const TPoint at = ball ? said.ball_pos : said.pos;
+    const int seen_at = line.time - (ball ? said.ball_pos_diff : said.pos_diff);
+    float best = 1e9f;
+    for (const real::Show& show : game.shows) {
+      if (std::abs(show.time - seen_at) > 1) continue;
+      const real::Shown_Player* mate = ball ? nullptr : show.find(side, said.uniform);
+      if (!ball && mate == nullptr) continue;
+      const float x = ball ? show.ball_x : mate->x;
+      const float y = ball ? show.ball_y : mate->y;
+      best = std::min(best, std::hypot(sign * at.x - x, sign * at.y - y));
+    }
+    (ball ? ball_errors : mate_errors).push_back(best);
+  }
+  EXPECT_EQ(bad, 0) << "of " << in_play << " says in play";
+  // Most players speak many times in a half.
+  EXPECT_GE(says_of.size(), 15u);
+  EXPECT_GE(in_play, 200);
+  EXPECT_GT(to_teammate, 0);
+  // The balls and teammates said lie within 3 m of where the game log has
+  // them, nearly all of them.
+  for (auto* errors : {&ball_errors, &mate_errors}) {
+    const char* what = errors == &ball_errors ? "ball" : "teammate";
+    ASSERT_GE(errors->size(), 20u) << what;
+    std::sort(errors->begin(), errors->end());
+    const size_t near = std::upper_bound(errors->begin(), errors->end(), 3.0f) - errors->begin();
+    std::printf("%s says: %zu, within 3 m: %zu, median error %.2f m, 95th percentile %.2f m\n", what,
+                errors->size(), near, (*errors)[errors->size() / 2], (*errors)[errors->size() * 95 / 100]);
+    EXPECT_GE(near, errors->size() * 9 / 10) << what;
+  }
+
+  // Every say reached the server and was taken: its counter in the last
+  // show line equals the says the text log has from the player before it.
+  for (const auto& [who, count] : says_of) {
+    const real::Shown_Player* p = game.shows.back().find(who.first == kTeams[0] ? 'l' : 'r', who.second);
+    ASSERT_NE(p, nullptr);
+    ASSERT_GT(p->counters.size(), static_cast<size_t>(real::kSays));
+    EXPECT_EQ(p->counters[real::kSays], count) << who.first << " " << who.second;
+  }
 }
 
 TEST_F(Real_Match, AllAgentsLeaveByThemselvesWhenTheServerEnds) {
