@@ -217,30 +217,23 @@ float TNeck_Manager::knowledge(TPoint point, float width) { return knowledge(dir
 
 float TNeck_Manager::min_knowledge(TPoint point, float width) { return min_knowledge(direction_to(point), width); }
 
-float TNeck_Manager::knowledge(float dir, float width) {
+float TNeck_Manager::cached_freshness(Cache_Entry* cache, float dir, float width, bool least) {
   if (!std::isfinite(dir)) return 0;
   width = sane_width(width);
   const int i = cache_slot(dir);
-  Cache_Entry& entry = knowledge_cache[i];
+  Cache_Entry& entry = cache[i];
   const float now = static_cast<float>(core->local_cycle);
   if (entry.cycle == now && entry.width == width) return entry.value;
   entry.width = width;
-  entry.value = sector_freshness(static_cast<float>(i - 35) * 5, width, false);
+  entry.value = sector_freshness(static_cast<float>(i - 35) * 5, width, least);
   entry.cycle = now;
   return entry.value;
 }
 
+float TNeck_Manager::knowledge(float dir, float width) { return cached_freshness(knowledge_cache, dir, width, false); }
+
 float TNeck_Manager::min_knowledge(float dir, float width) {
-  if (!std::isfinite(dir)) return 0;
-  width = sane_width(width);
-  const int i = cache_slot(dir);
-  Cache_Entry& entry = min_knowledge_cache[i];
-  const float now = static_cast<float>(core->local_cycle);
-  if (entry.cycle == now && entry.width == width) return entry.value;
-  entry.width = width;
-  entry.value = sector_freshness(static_cast<float>(i - 35) * 5, width, true);
-  entry.cycle = now;
-  return entry.value;
+  return cached_freshness(min_knowledge_cache, dir, width, true);
 }
 
 float TNeck_Manager::coverage(float a, float b) {

@@ -108,6 +108,9 @@ class TNeck_Manager {
   // Sector of a finite direction and a sanitised width: mean or least
   // freshness of its parts.
   float sector_freshness(float dir, float width, bool least);
+  // The answer of cache for this cycle, direction and width, computed when
+  // the entry holds another.
+  float cached_freshness(Cache_Entry* cache, float dir, float width, bool least);
 
   void choose_view_mode();
   void weigh_ball();

@@ -58,27 +58,19 @@ class Neck_Test : public script::Player_Fixture {
     map->ball.pos = p;
     map->ball.vel = v;
   }
-  TPlayer& opponent(int unum, TPoint p, float body) {
-    TPlayer& o = map->opponents[unum];
-    o.pos = p;
-    o.body_theta = body;
-    o.theta_known = true;
-    o.pos_chance = 1;
-    o.vel_chance = 1;
-    o.time = c->local_cycle;
-    return o;
+  // A player seen this cycle at p with its body toward body.
+  TPlayer& seen(TPlayer& pl, TPoint p, float body) {
+    pl = TPlayer();
+    pl.pos = p;
+    pl.body_theta = body;
+    pl.theta_known = true;
+    pl.pos_chance = 1;
+    pl.vel_chance = 1;
+    pl.time = c->local_cycle;
+    return pl;
   }
-  TPlayer& teammate(int unum, TPoint p, float body) {
-    TPlayer& t = map->teammates[unum];
-    t = TPlayer();
-    t.pos = p;
-    t.body_theta = body;
-    t.theta_known = true;
-    t.pos_chance = 1;
-    t.vel_chance = 1;
-    t.time = c->local_cycle;
-    return t;
-  }
+  TPlayer& opponent(int unum, TPoint p, float body) { return seen(map->opponents[unum], p, body); }
+  TPlayer& teammate(int unum, TPoint p, float body) { return seen(map->teammates[unum], p, body); }
   // The last sight arrived offset_ms after (negative: before) the last
   // sense_body.
   void see_offset(int offset_ms) {
