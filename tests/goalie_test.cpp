@@ -103,6 +103,8 @@ class Goalie_Test : public script::Player_Fixture {
   void no_teammate(int unum) { map->teammates[unum].pos_chance = 0; }
 
   bool queued() const { return c->body_cmd.cycle == c->local_cycle; }
+  // The field decision asked the with-ball assessors: the cycle was handed over.
+  int assessments() const { return assessor_[0].calls + assessor_[1].calls; }
   bool queued(int kind) const { return queued() && c->body_cmd.kind == kind; }
   // The point logged with a label, as "label [ (x) , (y) ]".
   bool logged_point(const std::string& label, TPoint* p) const {
@@ -320,7 +322,7 @@ TEST_F(Goalie_Test, HoldingTheBallStraightensMovesOutAtExactlyOneHundredCyclesAn
   place_ball(TPoint(-37.5f, -15), TPoint());
   c->ball_owner = 1;
   g->decision();
-  EXPECT_GT(assessor_[0].calls + assessor_[1].calls, 0);
+  EXPECT_GT(assessments(), 0);
 }
 
 // ---- step 5: catching
@@ -381,14 +383,14 @@ TEST_F(Goalie_Test, TheBallAtMyFeetGoesToTheFieldDecision) {
   g->kicked_since_catch = true;  // no catch of my own kick
   c->ball_owner = 1;
   g->decision();
-  EXPECT_GT(assessor_[0].calls + assessor_[1].calls, 0);
+  EXPECT_GT(assessments(), 0);
   EXPECT_FALSE(logged55("posit"));
 
   // Not mine: the goalie's own steps go on.
   assessor_[0].calls = assessor_[1].calls = 0;
   c->ball_owner = 4;
   g->decision();
-  EXPECT_EQ(assessor_[0].calls + assessor_[1].calls, 0);
+  EXPECT_EQ(assessments(), 0);
 }
 
 // ---- steps 7 and 8: estimates and the exit flag
