@@ -359,6 +359,100 @@ TEST_F(Real_Match, OurSaysCarryTheCodecAndTheBallAndAttentionGoesToTeammates) {
   }
 }
 
+
+// ---- The goalies (uniform 1 of each team)
+
+// A point in a team's own frame (its goal at x = -52.5) from the game log's
+// left-team frame.
+void own_frame(char side, float x, float y, float* ox, float* oy) {
+  *ox = side == 'l' ? x : -x;
+  *oy = side == 'l' ? y : -y;
+}
+
+// Inside the own penalty area of the default pitch, in the own frame.
+bool in_own_penalty_area(float x, float y) { return x > -52.5f && x < -36.0f && std::fabs(y) < 20.16f; }
+
+TEST_F(Real_Match, EachTeamsUniformOneIsRegisteredAsGoalie) {
+  for (int t = 0; t < 2; ++t) {
+    int shown = 0, goalie = 0;
+    for (const real::Show& show : m().game.shows) {
+      const real::Shown_Player* p = show.find(kSides[t], 1);
+      if (p == nullptr) continue;
+      ++shown;
+      goalie += (p->state & real::kStateGoalie) != 0;
+    }
+    EXPECT_GT(shown, 0) << kTeams[t];
+    EXPECT_EQ(goalie, shown) << kTeams[t];
+  }
+}
+
+TEST_F(Real_Match, EachGoalieStandsInFrontOfItsGoalAtTheKickOff) {
+  ASSERT_FALSE(m().game.shows.empty());
+  for (int t = 0; t < 2; ++t) {
+    const real::Shown_Player* p = m().game.shows.front().find(kSides[t], 1);
+    ASSERT_NE(p, nullptr) << kTeams[t];
+    float x, y;
+    own_frame(kSides[t], p->x, p->y, &x, &y);
+    EXPECT_TRUE(in_own_penalty_area(x, y)) << kTeams[t] << " at " << x << ", " << y;
+    EXPECT_LE(std::fabs(y), 7.01f) << kTeams[t] << " at " << x << ", " << y;
+  }
+}
+
+TEST_F(Real_Match, EachGoalieSpendsMostOfThePlayInsideItsPenaltyArea) {
+  for (int t = 0; t < 2; ++t) {
+    int play = 0, inside = 0;
+    for (const real::Show& show : m().game.shows) {
+      if (m().game.play_mode_at(show.time) != "play_on") continue;
+      const real::Shown_Player* p = show.find(kSides[t], 1);
+      if (p == nullptr) continue;
+      float x, y;
+      own_frame(kSides[t], p->x, p->y, &x, &y);
+      ++play;
+      inside += in_own_penalty_area(x, y);
+    }
+    ASSERT_GT(play, 0) << kTeams[t];
+    const double share = static_cast<double>(inside) / play;
+    std::printf("%s goalie inside its penalty area in %d of %d play-on cycles (%.3f)\n", kTeams[t], inside, play,
+                share);
+    EXPECT_GT(share, 0.5) << kTeams[t];
+  }
+}
+
+// A catch the server accepted shows in the goalie's catch counter; one that
+// missed sets the catch fault bit in the same show.
+TEST_F(Real_Match, GoalieCatchesRarelyFail) {
+  for (int t = 0; t < 2; ++t) {
+    int catches = 0, faults = 0, last = 0;
+    for (const real::Show& show : m().game.shows) {
+      const real::Shown_Player* p = show.find(kSides[t], 1);
+      if (p == nullptr || p->counters.size() <= real::kCatches) continue;
+      const int count = p->counters[real::kCatches];
+      if (count > last) {
+        catches += count - last;
+        faults += (p->state & real::kStateCatchFault) != 0;
+      }
+      last = count;
+    }
+    std::printf("%s goalie: %d catches, %d with the catch fault bit\n", kTeams[t], catches, faults);
+    EXPECT_LE(faults * 5, catches) << kTeams[t];
+  }
+}
+
+// After a catch the goalie may move within its area while it holds the ball.
+TEST_F(Real_Match, TheMoveAfterACatchStaysInsideThePenaltyArea) {
+  int moves = 0;
+  for (const real::Text_Line& line : m().our_commands()) {
+    if (line.unum != 1 || line.time == 0 || real::command_name(line.message) != "move") continue;
+    const std::string mode = m().game.play_mode_at(line.time);
+    if (mode.rfind("free_kick_", 0) != 0 && mode.rfind("goalie_catch_ball_", 0) != 0) continue;
+    float x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(line.message.c_str(), "(move %f %f)", &x, &y), 2) << line.message;
+    ++moves;
+    EXPECT_TRUE(in_own_penalty_area(x, y)) << line.team << " at " << line.time << ": " << line.message;
+  }
+  std::printf("%d goalie moves after catches\n", moves);
+}
+
 TEST_F(Real_Match, AllAgentsLeaveByThemselvesWhenTheServerEnds) {
   for (int t = 0; t < 2; ++t) {
     // The script ends with status 0 only when all eleven agents did.

@@ -65,7 +65,9 @@ std::vector<std::string> match_options(int port, int half_cycles, const std::str
           option("olcoach_port", std::to_string(port + 2)),
           option("auto_mode", "true"),
           option("connect_wait", "1000"),
-          option("kick_off_wait", "50"),
+          // Long enough for the pre-kick-off dance of the team that
+          // connects last to end at its home positions.
+          option("kick_off_wait", "150"),
           option("game_over_wait", "10"),
           option("half_time", std::to_string(half_seconds)),
           option("nr_normal_halfs", "1"),
@@ -75,6 +77,9 @@ std::vector<std::string> match_options(int port, int half_cycles, const std::str
           option("sense_body_step", std::to_string(kSenseBodyStep)),
           option("send_step", std::to_string(kSendStep)),
           option("synch_mode", "false"),
+          // The server tells protocol-8 clients "(minpower -100)"; its own
+          // default of 0 would drop their backward dashes without a word.
+          option("min_dash_power", "-100"),
           option("game_logging", "true"),
           option("game_log_version", "5"),
           option("game_log_compression", "0"),
