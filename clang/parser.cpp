@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -33,18 +32,23 @@ bool isStringChar(char c) { return isLetter(c) || isDigit(c) || std::strchr(" ()
 bool isWordChar(char c) { return isLetter(c) || isDigit(c) || std::strchr("_.+-*/<>=!", c) != nullptr; }
 
 // Every word of the language: none of them names a rule.
-const std::set<std::string>& keywords() {
-  static const std::set<std::string> words = {
-      "meta",   "ver",     "freeform", "info",    "advice",  "define",    "rule",    "delete",    "clear",
-      "definec", "defined", "definer", "definea", "definerule", "model",  "direc",   "on",        "off",
-      "all",    "true",    "false",    "ppos",    "bpos",    "bowner",    "playm",   "and",       "or",
-      "not",    "unum",    "time",     "opp_goals", "our_goals", "goal_diff", "our", "opp",       "do",
-      "dont",   "pos",     "home",     "bto",     "mark",    "markl",     "oline",   "htype",     "pass",
-      "dribble", "shoot",  "hold",     "intercept", "tackle", "null",     "quad",    "arc",       "reg",
-      "tri",    "rec",     "pt",       "ball",    "bko",     "time_over", "play_on", "ko_our",    "ko_opp",
-      "ki_our", "ki_opp",  "fk_our",   "fk_opp",  "ck_our",  "ck_opp",    "gk_our",  "gk_opp",    "gc_our",
-      "gc_opp", "ag_our",  "ag_opp",   "unsupported_clang"};
-  return words;
+const char* const kKeywords[] = {
+    "meta",    "ver",       "freeform", "info",      "advice",    "define",   "rule",     "delete",
+    "clear",   "definec",   "defined",  "definer",   "definea",   "definerule", "model",  "direc",
+    "on",      "off",       "all",      "true",      "false",     "ppos",     "bpos",     "bowner",
+    "playm",   "and",       "or",       "not",       "unum",      "time",     "opp_goals", "our_goals",
+    "goal_diff", "our",     "opp",      "do",        "dont",      "pos",      "home",     "bto",
+    "mark",    "markl",     "oline",    "htype",     "pass",      "dribble",  "shoot",    "hold",
+    "intercept", "tackle",  "null",     "quad",      "arc",       "reg",      "tri",      "rec",
+    "pt",      "ball",      "bko",      "time_over", "play_on",   "ko_our",   "ko_opp",   "ki_our",
+    "ki_opp",  "fk_our",    "fk_opp",   "ck_our",    "ck_opp",    "gk_our",   "gk_opp",   "gc_our",
+    "gc_opp",  "ag_our",    "ag_opp",   "unsupported_clang"};
+
+bool isKeyword(const std::string& w) {
+  for (const char* k : kKeywords) {
+    if (w == k) return true;
+  }
+  return false;
 }
 
 // A word of letters, digits and '_' that does not start with a digit.
@@ -61,7 +65,7 @@ bool isNameWord(const std::string& w) {
 bool isRuleName(const std::string& w) {
   if (!isNameWord(w)) return false;
   if (std::strchr("cdps", w[0]) != nullptr) return false;
-  return keywords().count(w) == 0;
+  return !isKeyword(w);
 }
 
 // [+-]digits, within int range.
