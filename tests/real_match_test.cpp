@@ -453,6 +453,58 @@ TEST_F(Real_Match, TheMoveAfterACatchStaysInsideThePenaltyArea) {
   std::printf("%d goalie moves after catches\n", moves);
 }
 
+// Every player chooses its head direction and view mode as play goes on:
+// each sends turn_neck and change_view during play on, and the view width
+// the game log shows for it is the one its last change_view asked for.
+TEST_F(Real_Match, EveryPlayerTurnsItsNeckAndChangesItsViewInPlay) {
+  const real::Game_Log& game = m().game;
+  const std::map<std::string, float> widths = {{"narrow", 45}, {"normal", 90}, {"wide", 180}};
+  struct Player {
+    int necks = 0, views = 0;
+    std::vector<std::pair<int, float>> asked;  // time and width of each change_view, in order
+  };
+  std::map<std::pair<char, int>, Player> players;
+  for (const real::Text_Line& line : m().our_commands()) {
+    const char side = line.team == kTeams[0] ? 'l' : 'r';
+    Player& p = players[{side, line.unum}];
+    const std::string name = real::command_name(line.message);
+    const bool in_play = game.play_mode_at(line.time) == "play_on";
+    if (name == "turn_neck") p.necks += in_play;
+    if (name != "change_view") continue;
+    p.views += in_play;
+    char width[16] = {};
+    if (std::sscanf(line.message.c_str(), "(change_view %15s", width) == 1 && widths.count(width))
+      p.asked.emplace_back(line.time, widths.at(width));
+  }
+  for (int t = 0; t < 2; ++t) {
+    for (int unum = 1; unum <= 11; ++unum) {
+      SCOPED_TRACE(std::string(kTeams[t]) + " " + std::to_string(unum));
+      const Player& p = players[{kSides[t], unum}];
+      EXPECT_GT(p.necks, 0);
+      EXPECT_GT(p.views, 0);
+      // The width in force in each show line of play on: the last one asked
+      // for in an earlier cycle. A show line can differ when the server read
+      // a command a cycle late; those stay few.
+      std::set<float> shown_widths;
+      int shows = 0, agree = 0;
+      for (const real::Show& show : game.shows) {
+        if (game.play_mode_at(show.time) != "play_on") continue;
+        const real::Shown_Player* sp = show.find(kSides[t], unum);
+        if (sp == nullptr) continue;
+        auto later = std::lower_bound(p.asked.begin(), p.asked.end(), std::make_pair(show.time, 0.0f));
+        if (later == p.asked.begin()) continue;
+        shown_widths.insert(sp->view_width);
+        ++shows;
+        agree += std::fabs(std::prev(later)->second - sp->view_width) < 0.5f;
+      }
+      std::printf("%s %d: %d turn_neck and %d change_view in play; %d of %d show lines with the width asked for\n",
+                  kTeams[t], unum, p.necks, p.views, agree, shows);
+      EXPECT_GE(shown_widths.size(), 2u);
+      EXPECT_GE(agree, shows * 9 / 10);
+    }
+  }
+}
+
 TEST_F(Real_Match, AllAgentsLeaveByThemselvesWhenTheServerEnds) {
   for (int t = 0; t < 2; ++t) {
     // The script ends with status 0 only when all eleven agents did.
