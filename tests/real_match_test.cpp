@@ -505,6 +505,43 @@ TEST_F(Real_Match, EveryPlayerTurnsItsNeckAndChangesItsViewInPlay) {
   }
 }
 
+// Near the opponents' goal with the ball at their feet our players shoot:
+// some kicks in play, made within 25 m of the goal centre, send the ball
+// toward the goal mouth fast enough to reach the goal line. Until the
+// players carry the ball forward by passes or dribbles, a half may bring
+// none of them near the goal with the ball; the test then says so and
+// skips.
+TEST_F(Real_Match, PlayersShootNearTheOpponentsGoal) {
+  const real::Game_Log& game = m().game;
+  std::map<int, const real::Show*> show_at;
+  for (const real::Show& show : game.shows) show_at[show.time] = &show;
+  int near_kicks = 0, shots = 0;
+  for (const real::Text_Line& line : m().our_commands()) {
+    if (real::command_name(line.message) != "kick" || game.play_mode_at(line.time) != "play_on") continue;
+    const char side = line.team == kTeams[0] ? 'l' : 'r';
+    const float sign = side == 'l' ? 1.0f : -1.0f;  // into the kicker's own frame
+    auto before = show_at.find(line.time);
+    auto after = show_at.find(line.time + 1);
+    if (before == show_at.end() || after == show_at.end()) continue;
+    const real::Shown_Player* p = before->second->find(side, line.unum);
+    if (p == nullptr || std::hypot(sign * p->x - 52.5f, p->y) > 25) continue;
+    ++near_kicks;
+    // The ball after the kick, in the kicker's frame: where its way, with
+    // the server's ball decay of 0.94, meets the goal line.
+    const float bx = sign * after->second->ball_x, by = sign * after->second->ball_y;
+    const float vx = sign * after->second->ball_vx, vy = sign * after->second->ball_vy;
+    if (vx <= 0) continue;
+    const float reach = std::hypot(vx, vy) / (1 - 0.94f);
+    const float to_line = (52.5f - bx) / vx * std::hypot(vx, vy);
+    const float y_at_line = by + vy * (52.5f - bx) / vx;
+    shots += to_line < reach && std::fabs(y_at_line) < 7.01f;
+  }
+  std::printf("%d kicks in play within 25 m of the opponents' goal, %d of them shots on goal; score %d:%d\n",
+              near_kicks, shots, game.left_score, game.right_score);
+  if (near_kicks == 0) GTEST_SKIP() << "no player kicked the ball within 25 m of the opponents' goal";
+  EXPECT_GT(shots, 0);
+}
+
 TEST_F(Real_Match, AllAgentsLeaveByThemselvesWhenTheServerEnds) {
   for (int t = 0; t < 2; ++t) {
     // The script ends with status 0 only when all eleven agents did.
