@@ -65,9 +65,7 @@ std::vector<std::string> match_options(int port, int half_cycles, const std::str
           option("olcoach_port", std::to_string(port + 2)),
           option("auto_mode", "true"),
           option("connect_wait", "1000"),
-          // Long enough for the pre-kick-off dance of the team that
-          // connects last to end at its home positions.
-          option("kick_off_wait", "150"),
+          option("kick_off_wait", "50"),
           option("game_over_wait", "10"),
           option("half_time", std::to_string(half_seconds)),
           option("nr_normal_halfs", "1"),
