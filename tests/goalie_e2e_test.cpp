@@ -97,13 +97,19 @@ TEST(Goalie_E2E, CatchesInPlayOnOnlyAfterTheBanAndMovesOutOneHundredCyclesAfterT
   EXPECT_LE(catches.front(), PLAY_ON + 1);
   // While the ball stays catchable, one catch every catch_ban_cycle (5).
   EXPECT_GE(catches.size(), 3u);
-  for (size_t i = 1; i < catches.size(); ++i) EXPECT_EQ(catches[i] - catches[i - 1], 5) << i;
+  // (The server's step of arrival may trail the agent's cycle by one when
+  // the agent is held up.)
+  for (size_t i = 1; i < catches.size(); ++i) {
+    EXPECT_GE(catches[i] - catches[i - 1], 5) << i;
+    EXPECT_LE(catches[i] - catches[i - 1], 6) << i;
+  }
   // None once the referee has reported the catch.
   EXPECT_LE(catches.back(), CAUGHT);
-  // The move out, to the side opposite to y = 0, exactly 100 cycles after
-  // the last catch command.
+  // The move out, to the side opposite to y = 0, 100 cycles after the last
+  // catch command (exact in the agent's cycles; a step either way here).
   ASSERT_EQ(moves.size(), 1u);
-  EXPECT_EQ(moves[0], catches.back() + 100);
+  EXPECT_GE(moves[0], catches.back() + 99);
+  EXPECT_LE(moves[0], catches.back() + 101);
   EXPECT_EQ(move_text, "(move -38.00 -15.00)");
 }
 
