@@ -3,32 +3,25 @@
 // the opponents seen from the ball, the free cone round the way from the
 // intercept point, and the refinement onto the body line.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <string>
 
 #include "frame/core.h"
 #include "player/receive.h"
-#include "support/core_fixture.h"
+#include "support/in_play_fixture.h"
 #include "support/world_setup.h"
 #include "world/world.h"
 
 namespace {
 
-class Receive_Test : public script::Player_Fixture {
+class Receive_Test : public script::In_Play_Fixture {
  protected:
   void SetUp() override {
-    ASSERT_EQ(chdir(AGENT_SOURCE_DIR), 0);  // the formation files
-    Player_Fixture::SetUp();
-    script::set_in_play(c);
-    c->local_cycle = 100;
-    c->server_cycle = 500;
+    In_Play_Fixture::SetUp();
     // Teammate 6 holds the ball at the centre spot: it wins the ball, at
     // its own position.
     map->ball.pos = TPoint(0, 0);
-    map->ball.pos_chance = 1.0f;
-    map->ball.vel_chance = 1.0f;
     put(map->teammates, 6, kHolder);
     map->offside_line = 15;
     map->predicted_offside_line = 15;
@@ -39,13 +32,6 @@ class Receive_Test : public script::Player_Fixture {
   static constexpr float kX = 14.9f;  // the limit x of the set-up
   const TPoint kHolder = TPoint(0.3f, 0);
 
-  void put(TPlayer* group, int unum, TPoint pos) {
-    TPlayer& p = group[unum];
-    p.pos = pos;
-    p.pos_chance = 1.0f;
-    p.vel_chance = 1.0f;
-    p.time = c->local_cycle;
-  }
   void as(int unum, TPoint pos, float body) {
     TPlayer* me = script::play_as(c, unum);
     put(map->teammates, unum, pos);

@@ -3,7 +3,6 @@
 // the ten characters the dispatcher would say, decoded again), the
 // attention control, and the defence information it asks about.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -11,20 +10,16 @@
 
 #include "frame/core.h"
 #include "frame/encrypt.h"
-#include "support/core_fixture.h"
+#include "support/in_play_fixture.h"
 #include "support/world_setup.h"
 #include "world/world.h"
 
 namespace {
 
-class Say_Test : public script::Player_Fixture {
+class Say_Test : public script::In_Play_Fixture {
  protected:
   void SetUp() override {
-    ASSERT_EQ(chdir(AGENT_SOURCE_DIR), 0);  // the formation files
-    Player_Fixture::SetUp();
-    script::set_in_play(c);
-    c->local_cycle = 100;
-    c->server_cycle = 500;
+    In_Play_Fixture::SetUp();
     c->say_message_cycle = NO_CYCLE;
     me = map->me;
     me->pos = TPoint(0, 0);
@@ -32,19 +27,18 @@ class Say_Test : public script::Player_Fixture {
     me->time = c->local_cycle;
     map->ball.pos = TPoint(20, 10);
     map->ball.vel = TPoint(0, 0);
-    map->ball.pos_chance = 1.0f;
-    map->ball.vel_chance = 1.0f;
     map->ball.org_postime = c->local_cycle - 1;
     map->ball.org_veltime = c->local_cycle - 2;
     map->offside_line = 30;
     c->ball_owner = 0;
   }
 
+  // A player last observed age cycles ago (not seen this cycle unless 0).
   void put(TPlayer* group, int unum, TPoint pos, int age = 0) {
-    TPlayer& p = group[unum];
-    p.pos = pos;
-    p.pos_chance = age == 0 ? 1.0f : 0.9f;
-    p.time = c->local_cycle - age;
+    In_Play_Fixture::put(group, unum, pos);
+    if (age == 0) return;
+    group[unum].pos_chance = 0.9f;
+    group[unum].time = c->local_cycle - age;
   }
   void fastest(int unum, bool teammate) {
     map->fastest_player = unum;

@@ -3,38 +3,20 @@
 // and opponent to a tackled ball, and the decision tackling with a backward
 // power.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 
 #include "frame/core.h"
 #include "player/tackle.h"
 #include "skills/shoot.h"
-#include "support/core_fixture.h"
+#include "support/in_play_fixture.h"
 #include "support/world_setup.h"
 #include "world/world.h"
 
 namespace {
 
-class Tackle_Test : public script::Player_Fixture {
+class Tackle_Test : public script::In_Play_Fixture {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(chdir(AGENT_SOURCE_DIR), 0);  // the formation files
-    Player_Fixture::SetUp();
-    script::set_in_play(c);
-    c->local_cycle = 100;
-    c->server_cycle = 500;
-    map->ball.pos_chance = 1.0f;
-    map->ball.vel_chance = 1.0f;
-  }
-
-  void put(TPlayer* group, int unum, TPoint pos) {
-    TPlayer& p = group[unum];
-    p.pos = pos;
-    p.pos_chance = 1.0f;
-    p.vel_chance = 1.0f;
-    p.time = c->local_cycle;
-  }
   // Me at `at` facing body degrees, the ball 1.5 m straight ahead (a tackle
   // chance of about 0.95) moving with vel, an opponent at the ball.
   void tackle_scene(TPoint at, float body, TPoint vel, TPoint opponent_from_ball) {
