@@ -190,16 +190,23 @@ TEST_F(Transfer, FollowsTheServersAnsweringPort) {
   EXPECT_FALSE(server.receive(&got, 100)) << "nothing more goes to the init port";
 }
 
-// A datagram read late keeps the time it arrived at.
+// A datagram read late keeps the time it arrived at. The kernel starts
+// stamping a little after the socket asked for it (until then the time of
+// reading stands in), so a few datagrams may pass first.
 TEST_F(Transfer, KeepsTheArrivalTimeOfTheDatagram) {
-  server.send_to(agent, std::string("(sense_body 0)") + '\0');
-  wait_readable(agent);
-  const long long sent_by = wall_clock_us();
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  std::string text;
-  ASSERT_EQ(receive(&text), 1);
-  EXPECT_LE(agent.last_arrival_us, sent_by);
-  EXPECT_GT(agent.last_arrival_us, sent_by - 1000000);
+  bool stamped = false;
+  for (int attempt = 0; attempt < 50 && !stamped; ++attempt) {
+    server.send_to(agent, std::string("(sense_body 0)") + '\0');
+    wait_readable(agent);
+    const long long readable_by = wall_clock_us();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::string text;
+    ASSERT_EQ(receive(&text), 1);
+    EXPECT_GT(agent.last_arrival_us, readable_by - 1000000);
+    EXPECT_LE(agent.last_arrival_us, wall_clock_us());
+    stamped = agent.last_arrival_us <= readable_by;
+  }
+  EXPECT_TRUE(stamped);
 }
 
 TEST_F(Transfer, EmptyDatagramsAreSkippedWithoutEndingTheDrain) {
