@@ -485,6 +485,13 @@ class TCore : public TConfig {
   // Kicks the ball to a spot shielded from the nearest opponents.
   int shield(int n);
 
+  // Pass choice (skills/pass_choice.cpp)
+  // Nearness of p to the opponents' goal mouth: (120 - distance) / 120.
+  float position_chance(TPoint p) const;
+  // 1, less a share for each known opponent near p (most for those toward
+  // their goal); at least 0. The int is not read.
+  float position_freeness(TPoint p, int) const;
+
   // Receiving positions (player/receive.cpp)
   // Where to stand, near the formation point P, to receive a pass.
   TPoint get_best_receive_pos(TPoint P);
