@@ -114,7 +114,7 @@ bool timer_tick(TCore* c) {
 
 void run_cycle(TCore* c) {
   // The assessor worker threads are never started, so thread_value stays 0.
-  if (c->thread_value > 0) pthread_kill(c->threads[2], SIGUSR1);
+  if (c->thread_value > 0) c->signal_thread(2);
   c->map->update();
   c->decide_and_send_actions();
 }

@@ -203,6 +203,8 @@ class TCore : public TConfig {
   Kick_Effect kick_history[4];
   float thread_value = 0;  // value of a worker thread's proposal; never written
   pthread_t threads[3] = {};
+  bool thread_started[3] = {};  // threads[i] holds a started thread
+  char thread_args[2][8] = {};  // the workers' argument texts
   int saved_argc = 0;
   char** saved_argv = nullptr;
   Player_Type_Info player_type_table[MAX_PLAYER_TYPES];  // from player_type messages
@@ -348,6 +350,26 @@ class TCore : public TConfig {
   // Walks to target, or faces the ball's next position once within 0.5 m of
   // it; nothing calls it.
   void go_to_point_without_collision(TPoint target, bool flag);
+  // Goes to the ball when I get there about as soon as the fastest
+  // opponent (or it is near me, or far up the field); otherwise stands in
+  // the opponent's way to our goal, at the first point I reach in time.
+  // Nothing calls it.
+  void block();
+
+  // Older neck operations (player/old_neck.cpp); nothing calls them.
+  // A neck angle relative to the body: the direction whose view holds the
+  // stalest of 36 directions (weighted by ten field points) while keeping
+  // the ball in view, or the ball itself when it is uncertain and out of
+  // view; my neck angle without a new sight or a known ball.
+  float new_neck_theta();
+  // The ten field points' weights for the ball's zone and my post.
+  void fill_points_attention(float* weights);
+  // Turns the head toward the pass direction looked at longest ago (or the
+  // ball when it is fast or an opponent is near).
+  void turn_neck_to_best_angle_for_pass();
+  int turn_neck_to_abs_ang_with_queued_actions(float abs_dir);
+  // abs_dir comes within margin of the neck's reach after the queued turn.
+  bool can_face_to_abs_ang_with_neck_after_actions(float abs_dir, float margin);
 
   // Home position and pre-kick-off dance (player/home.cpp)
   // Sends the move to the home position while play is stopped before
@@ -529,6 +551,26 @@ class TCore : public TConfig {
   // Me and the opponents' goalie seen this cycle; false (nothing changed)
   // when no goalie was seen.
   bool say_goalie();
+
+  // Assessor threads (frame/threads.cpp). Nothing in either program calls
+  // run_objects, so no worker runs and SIGUSR1 is never sent.
+  // Starts the workers for the two with-ball assessors, one second apart.
+  void run_objects();
+  // A worker: claims a free with-ball assessor and runs it once per cycle
+  // in which the ball is kickable for me; ends (after reporting) on an
+  // argument that names no assessor.
+  static void* thread(void* arg);
+  // Blocks SIGUSR1 in the calling thread and returns {SIGUSR1}.
+  static sigset_t catch_sig_usr1();
+  // Waits for SIGUSR1 until a new local cycle without a queued body action.
+  void wait_for_send_action(sigset_t* set);
+  // Wakes the workers when the ball is kickable for me during play.
+  void reset_objects();
+  // SIGUSR1 to worker i (0..2) when it was started; false otherwise.
+  bool signal_thread(int i);
+  bool is_action_thread() const;
+  // v beats the workers' proposal (or there is none).
+  bool better_than_thread(float v) const;
 
   // Forward prediction on the core (world/)
 

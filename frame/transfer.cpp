@@ -11,6 +11,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include "frame/dispinfo.h"
 #include "frame/utils.h"
 
 TTransfer* net = nullptr;
@@ -91,6 +92,13 @@ int TTransfer::send_message(const char* text) {
   ssize_t sent = sendto(socket, text, length, 0, reinterpret_cast<const struct sockaddr*>(&server_addr),
                         sizeof(server_addr));
   return sent == static_cast<ssize_t>(length) ? 0 : -1;
+}
+
+int TTransfer::send_to_monitor(const dispinfo_t* info) {
+  if (socket < 0 || info == nullptr) return -1;
+  ssize_t sent = sendto(socket, info, sizeof(dispinfo_t), 0, reinterpret_cast<const struct sockaddr*>(&server_addr),
+                        sizeof(server_addr));
+  return sent == static_cast<ssize_t>(sizeof(dispinfo_t)) ? 0 : -1;
 }
 
 int TTransfer::receive_message(char* buffer, int size) {

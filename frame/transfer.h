@@ -41,6 +41,9 @@ class TTransfer {
   // Returns 1 when a datagram was delivered, 0 when nothing is waiting
   // (buffer then holds the empty text), -1 on any other error.
   int receive_message(char* buffer, int size);
+  // Sends one display record (sizeof(dispinfo_t) bytes) to the server's
+  // address. 0 when it went out whole, -1 otherwise. Nothing calls it.
+  int send_to_monitor(const struct dispinfo_t* info);
   // Closes the socket (socket is -1 afterwards).
   void close_connection();
 };

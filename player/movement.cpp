@@ -301,3 +301,63 @@ TPoint reverse(TPoint p, TPoint c) {
   if (core->inf.side == 'r') return c * 2.0f - p;
   return p;
 }
+
+void TCore::block() {
+  TWorld_Model* m = map;
+  const Ball_Intercept_Info opp = m->opponent_best_point_to_ball(m->fastest_opponent_to_ball(), 100);
+  const Ball_Intercept_Info mine = m->best_point_to_ball(100, 6000);
+  const float opp_cycles = opp.kind == 4 ? opp.cycles : 100;
+  const float my_cycles = mine.kind == 4 ? mine.cycles : 100;
+  if (my_cycles - 1 <= opp_cycles || distance(m->me->pos, m->ball.pos) < 2 || opp.point.x > 20) {
+    go_to_ball(RUN_FASTEST);
+    return;
+  }
+
+  // Where and when the opponent will have the ball.
+  TPoint p = m->ball.pos;
+  int n = 100;
+  if (opp.kind == 4) {
+    p = opp.point;
+    n = static_cast<int>(opp.cycles);
+  } else if (opp.kind == 3) {
+    p = m->ball_predicted_position(1);
+    n = 1;
+  } else if (opp.kind == 2) {
+    n = 0;
+  }
+
+  const TPoint goal(-47.5f, 0);
+  TPoint target;
+  if (distance(p, goal) < 10) {
+    rlog(55, "block: dangerous condition");
+    target = p + polar_deg(1, direction_deg(goal - p));
+  } else {
+    // The first point on the way from the ball to our goal that I reach no
+    // later than the opponent could carry the ball there.
+    const TPoint step = polar_deg(0.8f, direction_deg(goal - p));
+    TPoint q = p;
+    target = q;
+    for (; n <= 20; n++) {
+      const Ball_Intercept_Info r =
+          m->calc_player_best_point_to_ball(100, std::max(n, 1), q, TPoint(0, 0), m->me->pos, m->me->vel,
+                                            m->me->body_theta, true, true);
+      target = q;
+      if (r.found && r.kind >= 2 && r.kind <= 4) break;
+      q += step;
+    }
+    // When the point lies ahead of me (within 90 degrees of my body) and
+    // its foot on my body line is at most 7 m away and within a metre of it,
+    // stand on the body line instead: no turn is needed to get there.
+    const float rel = get_normal_angle_deg(direction_deg(target - m->me->pos) - m->me->body_theta);
+    const TPoint ahead = polar_deg(1, m->me->body_theta);
+    const TPoint gap = target - m->me->pos;
+    const float along = gap.x * ahead.x + gap.y * ahead.y;
+    const TPoint foot = m->me->pos + ahead * along;
+    if (std::fabs(rel) <= 90 && along <= 7 && distance(foot, target) < 1) target = foot;
+  }
+  go_to_point_without_collision(target, true);
+  turn_neck(get_normal_angle_deg(
+                m->predicted_point_rel_angle_from_body_with_queued_actions(m->ball_predicted_position(1)) -
+                my_head_angle()),
+            true);
+}

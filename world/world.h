@@ -7,6 +7,7 @@
 #include "frame/encrypt.h"
 #include "frame/geometry.h"
 #include "frame/parser.h"
+#include "world/monitor.h"
 
 // A ring of 8 time-stamped slots; the slot of cycle t is t mod 8 (made
 // non-negative). An empty slot holds cycle -2.
@@ -559,9 +560,56 @@ class TWorld_Model {
   Ball_Intercept_Info teammate_best_point_to_ball(int unum, int arg);
   Ball_Intercept_Info opponent_best_point_to_ball(int unum, int arg);
 
+  // The older search (world/old_intercept.cpp), used by the blocking
+  // behaviour only. A record of kind 2 (kickable now, 0 cycles), 3 (one
+  // dash of mine reaches the ball) or 4 (the point and cycle where the
+  // player catches up); kind 0 with 1000 cycles when max_cycles do not
+  // suffice.
+  // My one- and two-cycle reach of the world's ball round my body.
+  Ball_Intercept_Info close_ball_interception(float power);
+  // A player at pos with velocity vel running with power toward a ball at
+  // ball moving with ball_vel, stepped over at most max_cycles (200 at
+  // most); for_me predicts with my own record (turns, stamina) and tries
+  // my body line's crossing with the ball's path.
+  Ball_Intercept_Info calc_player_best_point_to_ball(float power, int max_cycles, TPoint ball, TPoint ball_vel,
+                                                     TPoint pos, TPoint vel, float body, bool body_known,
+                                                     bool for_me);
+  Ball_Intercept_Info calc_best_point_to_ball(float power, int max_cycles);
+  // For teammate or opponent slot unum (1..21), with power 100 and arg
+  // cycles; my own slot runs calc_best_point_to_ball.
+  Ball_Intercept_Info calc_player_best_point_to_ball(int unum, bool teammate, int arg);
+
   // The caches by uniform number (slots 12..21: players seen without one).
   Ball_Intercept_Info teammate_intercepts[22];
   Ball_Intercept_Info opponent_intercepts[22];
+
+  // Older ball estimator (world/old_ball.cpp), keyed by server cycles
+  // through the ball's pos_cycle and vel_cycle; nothing runs it.
+  // A new sight of the ball, then dead reckoning to now; without one, the
+  // chances drop to 0 when the ball should have been in the last sight.
+  void set_ball_position();
+  // Carries position and velocity to the current server cycle with my kicks.
+  void set_ball_position_with_estimate();
+  // Position from the seen distance and direction; velocity from the change
+  // data, or from the last two seen positions.
+  void set_ball_position_with_see();
+  // The known ball lies well inside my view cone, or nearer than
+  // visible_distance - 0.4.
+  bool ball_must_be_in_sight_with_no_care() const;
+
+  // Monitor output (world/monitor.cpp); neither program opens it.
+  // Opens monitor_port, prints "wait for a monitor" and waits (0.1 s between
+  // tries, at most max_attempts tries; 0 without limit) for a monitor to
+  // register. 0 once one did; -1 when the port could not be opened or none
+  // came.
+  int init_monitor(int max_attempts = 0);
+  // Sends my view of the game (ball and players 1..11 of both teams) as a
+  // show record to the first registered monitor. 0 sent, -1 otherwise.
+  int send_to_monitor();
+  Port monitor_port;
+  dispinfo_t monitor_info {};
+  Port::Monitor monitor {};  // the first registered monitor
+  bool has_monitor = false;
 
  private:
   void set_my_velocity();
