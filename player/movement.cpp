@@ -355,6 +355,7 @@ void TCore::block() {
     const TPoint foot = m->me->pos + ahead * along;
     if (std::fabs(rel) <= 90 && along <= 7 && distance(foot, target) < 1) target = foot;
   }
+  rlog(55, "block: point", target);
   go_to_point_without_collision(target, true);
   turn_neck(get_normal_angle_deg(
                 m->predicted_point_rel_angle_from_body_with_queued_actions(m->ball_predicted_position(1)) -
