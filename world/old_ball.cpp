@@ -144,10 +144,10 @@ bool TWorld_Model::ball_must_be_in_sight_with_no_care() const {
   const float half = std::fabs(static_cast<float>(core->my_view_width())) / 2;
   const float head = me->head_theta;
   if (half > 0 && half < 180) {
-    // The cone narrowed by moving its apex back: a ball near its edges may
-    // be missed.
-    const float back = 4 / std::sin(half * kDegToRad);
-    const TPoint apex = me->pos - polar_deg(back, head);
+    // The cone narrowed by 4 m on each side (its apex moved ahead along the
+    // head direction): a ball near the edges of the view may be missed.
+    const float ahead = 4 / std::sin(half * kDegToRad);
+    const TPoint apex = me->pos + polar_deg(ahead, head);
     if (std::fabs(get_normal_angle_deg(direction_deg(ball.pos - apex) - head)) < half) return true;
   }
   return distance(ball.pos, me->pos) < core->visible_distance - 0.4f;

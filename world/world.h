@@ -593,8 +593,8 @@ class TWorld_Model {
   // Position from the seen distance and direction; velocity from the change
   // data, or from the last two seen positions.
   void set_ball_position_with_see();
-  // The known ball lies well inside my view cone, or nearer than
-  // visible_distance - 0.4.
+  // The known ball lies at least 4 m inside the edges of my view cone, or
+  // nearer than visible_distance - 0.4.
   bool ball_must_be_in_sight_with_no_care() const;
 
   // Monitor output (world/monitor.cpp); neither program opens it.
