@@ -28,6 +28,7 @@ float rad_of(TPoint v) { return std::atan2(v.y, v.x); }
 }  // namespace
 
 int& dribble_cycles_in_shield() { return cycles_in_shield; }
+int& dribble_last_checked_cycle() { return last_checked_cycle; }
 
 int dribble_call(Dribble_Info d) {
   TCore& c = *core;

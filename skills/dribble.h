@@ -43,7 +43,9 @@ int do_shield(int n);
 int dribble_long(TPoint target, float power, bool, float, bool);
 int dribble_safe_1k3d(float dir, float power, float ball_dir);
 
-// The cycles_in_shield counter of the safe dribble (tests read and set it).
+// The safe dribble's count of cycles spent shielding and the server cycle
+// of its last call (tests read and set them).
 int& dribble_cycles_in_shield();
+int& dribble_last_checked_cycle();
 
 #endif
