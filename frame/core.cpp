@@ -26,6 +26,11 @@ TCore::TCore() {
     e.cycle = NO_CYCLE;
   }
 
+  // The coach handler's condition context and variable extractor answer
+  // named conditions from the handler's definitions.
+  clang_handler.context.set_handler(&clang_handler);
+  clang_handler.extractor.set_handler(&clang_handler);
+
   // Every configuration default, also the connection's host and port.
   init_config();
   derive_values();

@@ -13,6 +13,11 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <memory>
+#include <string>
+
+#include "clang/builder.h"
+#include "clang/parser.h"
 #include "frame/core.h"
 #include "world/world.h"
 
@@ -653,22 +658,41 @@ void TParser::hear_fill(char* msg) {
   get_string2(&p, heard.text, sizeof(heard.text));
 }
 
-// The online coach's message. Until the coach-language layer is built the
-// message is only cut out of the datagram, checked for size and dropped.
+// The online coach's message: after the sender word (online_coach_left or
+// online_coach_right, 18 characters) and its blank comes the coach-language
+// text and the hear message's closing bracket. The length is checked before
+// the sender is skipped and the bracket dropped, so that a short or cut
+// datagram is dropped instead of read past its end. A message that parses
+// goes to the coach-advice handler, which keeps it.
 void TParser::handle_coach_message(char** cursor) {
-  static char text[INFO_TEXT_SIZE];
+  static const size_t kSender = strlen("online_coach_left");
   char* p = *cursor;
-  while (*p != '\0' && *p != ' ' && *p != ')') ++p;  // the sender word
+  const size_t total = strlen(p);
+  *cursor = p + total;
+  if (total <= kSender + 1) {  // no room for a text and the closing bracket
+    core->rlog(55, "coach messaged not parsed and built successfully");
+    return;
+  }
+  p += kSender;
   pass_spaces(&p);
-  size_t length = strlen(p);
-  size_t keep = length >= 1 ? length - 1 : 0;  // without the hear message's ')'
-  if (keep > sizeof(text) - 1) keep = sizeof(text) - 1;
-  memcpy(text, p, keep);
-  text[keep] = '\0';
-  *cursor = p + length;
-  core->rlog(55, "going to parse", text);
+  const size_t length = strlen(p);
+  if (length < 1) {
+    core->rlog(55, "coach messaged not parsed and built successfully");
+    return;
+  }
+  const std::string text(p, length - 1);
+  core->rlog(55, "going to parse", text.c_str());
+  rcss::clang::MsgBuilder builder;
+  rcss::clang::Parser clang_parser(builder);
+  const int result = clang_parser.parse(text);
   core->rlog(55, "parse end");
-  core->rlog(55, "coach messaged not parsed and built successfully");
+  std::unique_ptr<rcss::clang::Msg> msg = result == 0 ? builder.detatchMsg() : nullptr;
+  if (msg != nullptr) {
+    core->clang_handler.handle_message(std::move(msg));
+    core->rlog(55, "coach messaged parsed and built successfully");
+  } else {
+    core->rlog(55, "coach messaged not parsed and built successfully");
+  }
 }
 
 // ---------------------------------------------------------------------------
