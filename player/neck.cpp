@@ -282,7 +282,7 @@ void TNeck_Manager::management() {
   const int my_unum = core->inf.uniform;
 
   // 1. Situation.
-  have_ball = distance(me.pos, ball.pos) < core->kickable_area && ball.know_pos() && core->ball_owner == my_unum;
+  have_ball = core->ball_is_kickable();
   player_width = have_ball ? 70 : 22;
   map->fastest_player_to_ball(&fastest_player, &is_teammate);
   cycles_to_player = is_teammate ? map->teammate_best_point_to_ball(fastest_player, 30).cycles
