@@ -665,11 +665,13 @@ void TParser::hear_fill(char* msg) {
 // datagram is dropped instead of read past its end. A message that parses
 // goes to the coach-advice handler, which keeps it.
 void TParser::handle_coach_message(char** cursor) {
-  static const size_t kSender = strlen("online_coach_left");
+  // Both sender words end within 18 characters (online_coach_left and
+  // its blank, or online_coach_right).
+  static const size_t kSender = strlen("online_coach_right");
   char* p = *cursor;
   const size_t total = strlen(p);
   *cursor = p + total;
-  if (total <= kSender + 1) {  // no room for a text and the closing bracket
+  if (total <= kSender + 1) {  // no room for a blank, a text and the closing bracket
     core->rlog(55, "coach messaged not parsed and built successfully");
     return;
   }

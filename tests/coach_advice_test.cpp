@@ -370,6 +370,28 @@ TEST_F(Coach_Test, VariablesBindThePlayersInTheRegion) {
 
 // ---------------------------------------------------------------- store
 
+TEST_F(Coach_Test, HeardCoachMessagesReachTheStore) {
+  struct Row {
+    std::string line;
+    size_t advices;
+  } rows[] = {
+      {"(hear 5 online_coach_left (advice (9 (true) (do our {7} (shoot)))))", 1},
+      {"(hear 5 online_coach_right (advice (9 (true) (do our {7} (hold)))))", 2},
+      {"(hear 5 online_coach_left (advice (9 (true) (do our {7} (hold))))", 2},  // the bracket cut off
+      {"(hear 5 online_coach_left (advice (9 (true) (do our {13} (hold)))))", 2},
+      {"(hear 5 online_coach_left ", 2},
+      {"(hear 5 online_coach_left", 2},
+      {"(hear 5 online_coach_right)", 2},
+      {"(hear 5 online_coach_l", 2},
+  };
+  for (const Row& r : rows) {
+    std::string buf = r.line;
+    parser->parse_message(&buf[0]);
+    EXPECT_EQ(h->advices.size(), r.advices) << r.line;
+  }
+  EXPECT_TRUE(logged("log 55: coach messaged parsed and built successfully"));
+}
+
 TEST_F(Coach_Test, DefinitionsAreReplacedByName) {
   say("(define (definec \"A\" (true)) (definec \"B\" (false)))");
   script::core_log_lines().clear();
