@@ -294,6 +294,11 @@ void TEstimated_Pass::normalize_opponents() {
 }
 
 void TEstimated_Pass::enlarge_opponents(int cycles, int min_delay, bool receiver_is_me, TPoint target) {
+  enlarge_opponents(cycles, min_delay, receiver_is_me, target, nullptr);
+}
+
+void TEstimated_Pass::enlarge_opponents(int cycles, int min_delay, bool receiver_is_me, TPoint target,
+                                        const unsigned char* mask) {
   const TCore& c = *core;
   const float decay = c.ball_decay;
   int area_turns = 0;
@@ -301,7 +306,9 @@ void TEstimated_Pass::enlarge_opponents(int cycles, int min_delay, bool receiver
     area_turns = c.penalty_area_extra_turns;
   else if (target.x > 0)
     area_turns = c.offense_area_extra_turns;
-  for (Est_Opponent& o : opponents) {
+  for (size_t i = 0; i < opponents.size(); ++i) {
+    if (mask != nullptr && mask[i] == 0) continue;
+    Est_Opponent& o = opponents[i];
     o.cycle += cycles;
     for (int k = 0; k < cycles; ++k) {
       o.pos += o.vel;

@@ -145,6 +145,8 @@ class TEstimated_Pass : public TWith_Ball {
   void set_all_opponents();
   void normalize_opponents();
   void enlarge_opponents(int cycles, int min_delay, bool receiver_is_me, TPoint target);
+  // The same for the entries whose mask byte is set (all with a null mask).
+  void enlarge_opponents(int cycles, int min_delay, bool receiver_is_me, TPoint target, const unsigned char* mask);
   void enlarge_passing_players();
 
   float nearest_front_player_dist() const;

@@ -3,6 +3,7 @@
 // the assessor's choice between the best pass and a safe dribble.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "frame/core.h"
 #include "frame/utils.h"
@@ -24,6 +25,15 @@ bool in_our_penalty_area(TPoint p) {
 }
 
 float angle_of(TPoint v) { return std::atan2(v.y, v.x); }
+
+// Distance from p to the segment a-b.
+float segment_distance(TPoint p, TPoint a, TPoint b) {
+  const TPoint ab = b - a;
+  const float l2 = ab.x * ab.x + ab.y * ab.y;
+  float t = l2 > 0 ? ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / l2 : 0;
+  t = std::max(0.0f, std::min(1.0f, t));
+  return distance(p, a + ab * t);
+}
 
 // The pass (or dribble) value exponent of the freeness at t.
 float freeness_exponent(TPoint t, bool self) {
@@ -47,14 +57,24 @@ float TCore::position_chance(TPoint p) const {
 }
 
 float TCore::position_freeness(TPoint p, int) const {
-  const float g = angle_of(TPoint(52, 0) - p);
+  const TPoint to_goal = TPoint(52, 0) - p;
+  const float goal_dist = length(to_goal);
+  const float cos_one = std::cos(1.0f);
   float value = 1;
   for (int i = 1; i <= 20; ++i) {
     const TPlayer& o = map->opponents[i];
     if (!o.know_pos()) continue;
-    const float d = distance(o.pos, p);
+    const TPoint to_o = o.pos - p;
+    const float d = length(to_o);
+    // Within 1 radian of the way to (52, 0), by the cosine of the angle
+    // between the two directions (a zero vector has direction 0).
+    bool toward;
+    if (d > 0 && goal_dist > 0)
+      toward = to_o.x * to_goal.x + to_o.y * to_goal.y >= cos_one * d * goal_dist;
+    else
+      toward = std::fabs(get_normal_angle_rad(angle_of(to_o) - angle_of(to_goal))) <= 1;
     float h;
-    if (std::fabs(get_normal_angle_rad(angle_of(o.pos - p) - g)) <= 1) {
+    if (toward) {
       h = d < 5 ? 1.0f : d < 10 ? 0.5f : d < 20 ? 0.25f : 0.1f;
     } else {
       h = d < 5 ? 0.3f : 0.0f;
@@ -100,6 +120,23 @@ Good_Pass_Info TEstimated_Pass::good_pass(TPoint vel, TPoint ball, int n, TPoint
   info.op_first_player = -1;
   info.op_rcv_mtr = -1;
 
+  // Every ball position of the simulation lies on the segment from the ball
+  // to the target. An opponent that cannot come within its largest disk of
+  // that segment, even drifting with its whole velocity, never reaches the
+  // ball: it is left out of the simulation, which then gives the same
+  // answer sooner.
+  static std::vector<unsigned char> near;
+  near.assign(opponents.size(), 1);
+  const float decay = c.ball_decay;
+  const float largest = std::max(cache.reach_at(n + 2).radius + std::max(2.1f - c.kickable_area, 0.0f),
+                                 std::max(1.0f, c.kickable_area));
+  const float drift_cycles = decay < 1 && decay >= 0 ? 1 / (1 - decay) : static_cast<float>(n + 2);
+  for (size_t i = 0; i < opponents.size(); ++i) {
+    const Est_Opponent& o = opponents[i];
+    const float reach = largest + length(o.vel) * drift_cycles + 0.01f;
+    if (segment_distance(o.pos, ball, t) > reach) near[i] = 0;
+  }
+
   bool reached = false;
   bool opp_reached = false;
   TPoint b = ball;
@@ -107,8 +144,10 @@ Good_Pass_Info TEstimated_Pass::good_pass(TPoint vel, TPoint ball, int n, TPoint
   const float pass_dir = angle_of(bv);
   for (int count = 0; count <= n + 1 && !reached; ++count) {
     if (count < n) b += bv;
-    if (!risky) enlarge_opponents(1, min_delay, self, t);
-    for (const Est_Opponent& o : opponents) {
+    if (!risky) enlarge_opponents(1, min_delay, self, t, near.data());
+    for (size_t i = 0; i < opponents.size(); ++i) {
+      if (near[i] == 0) continue;
+      const Est_Opponent& o = opponents[i];
       if (self && distance(o.pos, receiver_pos) < 4 &&
           std::fabs(get_normal_angle_rad(angle_of(o.pos - receiver_pos) - pass_dir)) > SELF_PASS_BLIND_ANGLE)
         continue;
