@@ -551,6 +551,72 @@ TEST_F(Real_Match, PlayersShootNearTheOpponentsGoal) {
   EXPECT_GT(shots, 0);
 }
 
+namespace {
+
+// One touch of the ball in play: a show in which a player kicked.
+struct Touch {
+  int time;
+  char side;
+  int unum;
+};
+
+std::vector<Touch> touches_in_play(const real::Game_Log& game) {
+  std::vector<Touch> out;
+  for (const real::Show& show : game.shows) {
+    if (game.play_mode_at(show.time) != "play_on") continue;
+    for (const real::Shown_Player& p : show.players)
+      if (p.state & real::kStateKicked) out.push_back({show.time, p.side, p.unum});
+  }
+  return out;
+}
+
+}  // namespace
+
+// Both teams kick the ball in play (the kick counters of the game log grow),
+// and the server seldom flags a kick of ours as a fault (kick fault bit: the
+// ball was not kickable when the agent kicked).
+TEST_F(Real_Match, BothTeamsKickInPlayAndFewKicksAreFaults) {
+  const real::Game_Log& game = m().game;
+  ASSERT_FALSE(game.shows.empty());
+  int kicks[2] = {0, 0};
+  for (const real::Shown_Player& p : game.shows.back().players)
+    kicks[p.side == 'r'] += p.counters.empty() ? 0 : p.counters[real::kKicks];
+  int kicked = 0, faults = 0;
+  for (const real::Show& show : game.shows) {
+    if (game.play_mode_at(show.time) != "play_on") continue;
+    for (const real::Shown_Player& p : show.players) {
+      kicked += (p.state & real::kStateKicked) != 0;
+      faults += (p.state & real::kStateKickFault) != 0;
+    }
+  }
+  const double share = kicked + faults > 0 ? static_cast<double>(faults) / (kicked + faults) : 0;
+  std::printf("kicks accepted: left %d, right %d; in play %d kicks and %d kick faults (%.1f%% faults)\n", kicks[0],
+              kicks[1], kicked, faults, 100 * share);
+  EXPECT_GE(kicks[0], 5);
+  EXPECT_GE(kicks[1], 5);
+  EXPECT_GT(kicked, 20);
+  EXPECT_LE(share, 0.25);
+}
+
+// Some passes arrive: a kick by one of our players whose next touch of the
+// ball is a teammate's.
+TEST_F(Real_Match, SomePassesArrive) {
+  const std::vector<Touch> touches = touches_in_play(m().game);
+  int followed = 0, passes = 0;
+  for (size_t i = 0; i + 1 < touches.size(); ++i) {
+    const Touch& a = touches[i];
+    const Touch& b = touches[i + 1];
+    if (b.time == a.time) continue;  // two players kicking in one cycle
+    if (b.side == a.side && b.unum == a.unum) continue;  // the same player again: a dribble
+    ++followed;
+    passes += b.side == a.side;
+  }
+  const double share = followed > 0 ? static_cast<double>(passes) / followed : 0;
+  std::printf("%d kicks followed by another player's touch, %d of them a teammate's (%.1f%% passes arrived)\n",
+              followed, passes, 100 * share);
+  EXPECT_GT(passes, 0);
+}
+
 TEST_F(Real_Match, AllAgentsLeaveByThemselvesWhenTheServerEnds) {
   for (int t = 0; t < 2; ++t) {
     // The script ends with status 0 only when all eleven agents did.
