@@ -2,7 +2,8 @@
 // trainer (offline coach) rolling balls at it from in front of the goal:
 // the goalie catches them, holds each for 100 cycles and moves out within
 // its penalty area; from 105 cycles on the field players' with-ball choice
-// plays the ball (the count of its kicks is printed). The server's game and text logs tell whether
+// plays the ball; alone on the pitch it has nobody to pass to (the count of
+// its kicks is printed). The server's game and text logs tell whether
 // the catches succeeded. Without AGENT_SIM_SERVER the test is skipped.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -154,7 +155,7 @@ TEST(Real_Goalie, CatchesRolledBallsAndMovesOutInsideItsArea) {
   }
   int moves = 0, kicks = 0;
   for (const real::Text_Line& line : text.commands) {
-    if (line.team == kTeam && real::command_name(line.message) == "kick") ++kicks;
+    if (line.team == kTeam && line.unum == 1 && real::command_name(line.message) == "kick") ++kicks;
     if (line.team != kTeam || line.time == 0 || real::command_name(line.message) != "move") continue;
     float x = 0, y = 0;
     ASSERT_EQ(std::sscanf(line.message.c_str(), "(move %f %f)", &x, &y), 2) << line.message;
