@@ -70,7 +70,7 @@ class TCLang_Handler {
     TCLang_Handler* h;
     bool entered = false;
   };
-  static constexpr int kMaxNamedSteps = 2000;
+  static constexpr int kMaxNamedSteps = 256;
 
   // ---- the action set (rebuilt in every decision)
   TPoint pos_target{0, 0};
