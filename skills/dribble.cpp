@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "frame/core.h"
 #include "frame/utils.h"
@@ -306,4 +307,100 @@ int dribble_safe_1k3d(float dir, float power, float ball_dir) {
     if (distance(Pi + off, map->ball_predicted_position(i)) < 0.25f) return c.dash(power, true);
   }
   return c.shield(1);
+}
+
+namespace {
+
+// An opponent that the dribble run watches: where it stands, how far it can
+// have come by now, how fast that grows, and how near it must come to me to
+// win the ball.
+struct Chaser {
+  TPoint pos;
+  float reach;
+  float speed;
+  float margin;
+};
+
+}  // namespace
+
+float dribble_speed(float dir, float power, float limit, bool by_distance, TPoint* end) {
+  TCore& c = *core;
+  const TWorld_Model* map = c.map;
+  const TPlayer& me = *map->me;
+  const TPoint ball = map->ball.pos;
+  const float ka = c.kickable_area;
+  const float psm = c.player_speed_max;
+
+  // The kick cycle and the turns toward dir go without a dash.
+  const float turn = std::fabs(get_normal_angle_deg(dir - me.body_theta));
+  const float one_turn = c.maxmoment / (1 + c.my_speed() * c.player_decay * c.inertia_moment);
+  const int turns = turn < c.go_to_point_ignore_angle ? 0 : turn < one_turn ? 1 : 2;
+  const int first_dash = 1 + turns;
+
+  // A numbered opponent has come as far as the cycles since it was seen
+  // allow, but not up to me; it counts only while its position is known
+  // (which also keeps a chance of 0 out of the logarithm). The others are
+  // taken where they were seen; an empty slot counts for nothing.
+  static std::vector<Chaser> chasers;
+  chasers.clear();
+  for (int i = 1; i <= 21; ++i) {
+    const TPlayer& o = map->opponents[i];
+    if (!o.know_pos()) continue;
+    float reach = 0;
+    if (i <= 11) {
+      const float unseen = std::max(0.0f, std::log(o.pos_chance) / std::log(0.9f));
+      reach = std::min(unseen, distance(o.pos, me.pos) - 1);
+    }
+    const float margin = i <= 11 && o.goalie == 1 ? 2.5f : ka + 0.1f;
+    chasers.push_back({o.pos, reach, 0, margin});
+  }
+  const int nu = std::max(0, std::min(map->n_unknowns, 21));
+  for (int u = 0; u < nu; ++u) chasers.push_back({map->unknowns[u].pos, 0, 0, ka + 0.1f});
+
+  float stamina = static_cast<float>(c.inf.sense.stamina);
+  float effort = c.inf.sense.effort;
+  float recovery = map->recovery;
+  const TPoint way = polar_deg(1, dir);
+  TPoint pos = me.pos;
+  TPoint vel = me.vel;
+  int n = 0;
+  for (;;) {
+    if (n >= first_dash) {
+      const float p = c.correct_dash_power_for_stamina(power, stamina);
+      vel += way * (p * effort * c.dash_power_rate);
+      map->update_predicted_stamina_with_dash(&stamina, &effort, &recovery, p);
+    }
+    const float speed = length(vel);
+    if (speed > psm) vel *= psm / speed;
+    const TPoint prev = pos;
+    pos += vel;
+    vel *= c.player_decay;
+    ++n;
+
+    bool caught = false;
+    for (Chaser& o : chasers) {
+      // Faster toward me when it has to come against my way.
+      const float m = std::fabs(get_normal_angle_deg(direction_deg(pos - o.pos) - dir)) / 180;
+      const float top = m * (psm + 0.2f) + (1 - m) * (psm + 0.01f);
+      o.speed = o.speed * (c.player_decay + 0.05f) + c.dash_power_rate * (c.maxpower + 10);
+      o.speed = std::max(0.0f, std::min(o.speed, top));
+      o.reach += o.speed;
+      if (distance(pos, o.pos) <= o.reach + o.margin) caught = true;
+    }
+    const float run = distance(pos, me.pos);
+    const bool out = (std::fabs(pos.x) > 52.5f - std::min(run / 2, 4.0f) && std::fabs(pos.x) > std::fabs(prev.x)) ||
+                     (std::fabs(pos.y) > 34.0f - std::min(run / 4, 3.0f) && std::fabs(pos.y) > std::fabs(prev.y));
+    const bool over = by_distance ? distance(pos, ball) > limit : n > limit;
+    // A run that never meets any of these (no power, a limit that is no
+    // number) ends all the same.
+    if (caught || out || over || n >= DRIBBLE_SPEED_MAX_CYCLES) break;
+  }
+  if (end != nullptr) *end = pos;
+
+  // The ball covers speed x (1 + decay + ... + decay^(n-1)); a ball that
+  // never slows covers speed x n.
+  const float decay = c.ball_decay;
+  const float rolled = std::fabs(1 - decay) < 1e-6f ? static_cast<float>(n) : (1 - std::pow(decay, n)) / (1 - decay);
+  if (!(rolled > 1e-6f) || !std::isfinite(rolled)) return 0;
+  return distance(pos, ball) / rolled;
 }

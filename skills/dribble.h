@@ -43,6 +43,19 @@ int do_shield(int n);
 int dribble_long(TPoint target, float power, bool, float, bool);
 int dribble_safe_1k3d(float dir, float power, float ball_dir);
 
+// Offered; nothing in the agent acts on its result. The kick speed for a
+// long dribble in absolute direction dir (degrees): my run after the ball,
+// cycle by cycle (the kick cycle and the turns without a dash, then dashes of
+// power as stamina allows), ends at the first cycle in which an opponent can
+// reach me, I pass the pitch-edge margin moving outward, or I am more than
+// limit metres from the ball (by_distance) or the run is longer than limit
+// cycles (otherwise); it ends after DRIBBLE_SPEED_MAX_CYCLES cycles at the
+// latest. *end is where the run ends; the result is the speed that rolls the
+// ball exactly there in the cycles of the run. It is not checked against
+// ball_speed_max.
+float dribble_speed(float dir, float power, float limit, bool by_distance, TPoint* end);
+const int DRIBBLE_SPEED_MAX_CYCLES = 100;
+
 // The safe dribble's count of cycles spent shielding and the server cycle
 // of its last call (tests read and set them).
 int& dribble_cycles_in_shield();

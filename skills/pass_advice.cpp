@@ -1,6 +1,32 @@
 #include "skills/pass_advice.h"
 
-// The coach-advice handler keeps no action set yet: no advice changes a
-// pass or a dribble.
-bool advised_dribble_at(TPoint) { return false; }
-float advice_pass_factor(int, TPoint) { return 1.0f; }
+#include "coach/clang_handler.h"
+#include "frame/core.h"
+
+namespace {
+
+// unum is a receiver the set names: an entry equal to it, or either number
+// 0 (every player); the invalid number 12 matches nothing.
+bool names_receiver(const rcss::clang::UNumSet& players, int unum) {
+  return players.contains(rcss::clang::UNum(unum));
+}
+
+}  // namespace
+
+bool advised_dribble_at(TPoint p) {
+  const TCLang_Handler& h = core->clang_handler;
+  return h.act_dribble && TCLang_Handler::in_any_region(h.dribble_regions, p.x, p.y);
+}
+
+float advice_pass_factor(int unum, TPoint t) {
+  const TCLang_Handler& h = core->clang_handler;
+  float f = 1.0f;
+  if ((h.act_pass_unum || h.act_ball_to_player) &&
+      (names_receiver(h.pass_players, unum) || names_receiver(h.ball_to_players, unum)))
+    f *= 2;
+  if ((h.act_pass_region || h.act_pass_reg) && (TCLang_Handler::in_any_region(h.pass_reg_regions, t.x, t.y) ||
+                                                TCLang_Handler::in_any_region(h.pass_regions, t.x, t.y)))
+    f *= 2;
+  if (h.act_clear && TCLang_Handler::in_any_region(h.clear_regions, t.x, t.y)) f *= 2;
+  return f;
+}

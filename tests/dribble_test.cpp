@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "frame/core.h"
 #include "skills/dribble.h"
@@ -214,6 +215,158 @@ TEST_F(Dribble_Test, ASkippedCycleRestartsTheCount) {
   dribble_safe(TPoint(0, 20), 100, false, 90);
   EXPECT_EQ(dribble_cycles_in_shield(), 1);
   EXPECT_EQ(dribble_last_checked_cycle(), c->server_cycle);
+}
+
+// ---- The long dribble's kick speed ----
+
+class Dribble_Speed_Test : public Dribble_Test {
+ protected:
+  // Runs dribble_speed and checks that the speed rolls the ball from where
+  // it lies exactly to the end of the run in a whole number of cycles: that
+  // number (-1 when none fits).
+  int run(float dir, float limit, bool by_distance, TPoint* end, float power = 100) {
+    const float speed = dribble_speed(dir, power, limit, by_distance, end);
+    EXPECT_TRUE(std::isfinite(speed));
+    const TPoint from = map->ball.pos;
+    const float wanted = distance(*end, from);
+    float rolled = 0, v = speed;
+    for (int n = 1; n <= DRIBBLE_SPEED_MAX_CYCLES; ++n) {
+      rolled += v;
+      v *= c->ball_decay;
+      if (std::fabs(rolled - wanted) < 1e-3f) return n;
+    }
+    return -1;
+  }
+  // Where a dash of 100 every cycle from the given one on takes me in n
+  // cycles, facing dir.
+  TPoint dashed(float dir, int n, int wait) {
+    const float body = me->body_theta;
+    me->body_theta = dir;
+    const TPoint p = map->my_predicted_position(n, 100, wait);
+    me->body_theta = body;
+    return p;
+  }
+};
+
+// Without opponents the run lasts one cycle more than the limit: the kick
+// cycle and the turns toward dir go without a dash.
+TEST_F(Dribble_Speed_Test, AFreeRunToTheCycleLimit) {
+  struct Row {
+    float dir;
+    float my_speed;  // of the last sense_body: fewer degrees per turn
+    int turns;
+  } rows[] = {{0, 0, 0}, {4, 0, 0}, {-90, 0, 1}, {170, 0, 1}, {170, 0.5f, 2}};
+  for (const Row& row : rows) {
+    c->inf.sense.speed = row.my_speed;
+    TPoint end;
+    EXPECT_EQ(run(row.dir, 10, false, &end), 11) << row.dir;
+    const TPoint want = dashed(row.dir, 11, 1 + row.turns);
+    EXPECT_NEAR(end.x, want.x, 1e-4) << row.dir;
+    EXPECT_NEAR(end.y, want.y, 1e-4) << row.dir;
+  }
+}
+
+// By distance: the run ends at the first position more than limit metres
+// from the ball.
+TEST_F(Dribble_Speed_Test, AFreeRunToTheDistanceLimit) {
+  for (float limit : {3.0f, 8.0f, 15.5f}) {
+    TPoint end;
+    const int n = run(0, limit, true, &end);
+    ASSERT_GT(n, 1) << limit;
+    EXPECT_GT(distance(end, map->ball.pos), limit);
+    EXPECT_NEAR(end.x, dashed(0, n, 1).x, 1e-4);
+    EXPECT_LE(distance(dashed(0, n - 1, 1), map->ball.pos), limit);
+  }
+}
+
+// An opponent ahead ends the run short of it: sooner when it is the goalie,
+// when it was seen cycles ago, or when it is nearer. A player seen without
+// a number or of unknown team counts as a field opponent; an empty slot or
+// one forgotten (chance 0) counts for nothing.
+TEST_F(Dribble_Speed_Test, AnOpponentsReachStopsTheRun) {
+  TPoint end;
+  const int free_n = run(0, 30, false, &end);
+  EXPECT_EQ(free_n, 31);
+  const float free_x = end.x;
+
+  auto stop_x = [&](auto place) {
+    for (int i = 1; i <= 21; ++i) map->opponents[i].pos_chance = 0;
+    map->n_unknowns = 0;
+    place();
+    TPoint e;
+    EXPECT_GT(run(0, 30, false, &e), 0);
+    EXPECT_FLOAT_EQ(e.y, 0);
+    return e.x;
+  };
+  const float field = stop_x([&] { opp(3, TPoint(15, 0)); });
+  EXPECT_LT(field, 15 - c->kickable_area);
+  EXPECT_LT(field, free_x);
+  EXPECT_LT(stop_x([&] { opp(1, TPoint(15, 0)).goalie = 1; }), field);
+  EXPECT_LT(stop_x([&] { opp(3, TPoint(15, 0)).pos_chance = std::pow(0.9f, 5); }), field);
+  EXPECT_LT(stop_x([&] { opp(3, TPoint(10, 0)); }), field);
+  EXPECT_FLOAT_EQ(stop_x([&] { opp(15, TPoint(15, 0)); }), field);
+  EXPECT_FLOAT_EQ(stop_x([&] {
+                    map->unknowns[0].pos = TPoint(15, 0);
+                    map->n_unknowns = 1;
+                  }),
+                  field);
+  EXPECT_FLOAT_EQ(stop_x([&] { opp(3, TPoint(15, 0)).pos_chance = 0; }), free_x);
+  EXPECT_FLOAT_EQ(stop_x([&] { map->opponents[16].pos = TPoint(3, 0); }), free_x);
+  // Behind me it comes slower than toward me: the run goes on longer.
+  EXPECT_GT(stop_x([&] { opp(3, TPoint(-5, 0)); }), stop_x([&] { opp(3, TPoint(5, 0)); }));
+}
+
+// Near a pitch edge the run ends when it passes the margin moving outward
+// (the cycle before, it was inside); away from the edge it runs to the limit.
+TEST_F(Dribble_Speed_Test, ThePitchEdgeStopsTheRun) {
+  struct Row {
+    TPoint from;
+    float dir;
+    bool along_x;
+  } rows[] = {{TPoint(44, 0), 0, true}, {TPoint(-44, 10), 180, true}, {TPoint(0, 27), 90, false},
+              {TPoint(10, -27), -90, false}};
+  auto beyond = [](TPoint p, TPoint from, bool along_x) {
+    const float d = distance(p, from);
+    return along_x ? std::fabs(p.x) - (52.5f - std::min(d / 2, 4.0f)) : std::fabs(p.y) - (34 - std::min(d / 4, 3.0f));
+  };
+  for (const Row& row : rows) {
+    me->pos = row.from;
+    me->body_theta = row.dir;
+    ball(row.from + polar_deg(0.5f, row.dir));
+    TPoint end;
+    const int n = run(row.dir, 40, false, &end);
+    ASSERT_GT(n, 1);
+    EXPECT_LT(n, 41);
+    EXPECT_NEAR(distance(end, dashed(row.dir, n, 1)), 0, 1e-4);
+    EXPECT_GT(beyond(end, row.from, row.along_x), 0) << row.from.x << " " << row.from.y;
+    EXPECT_LE(beyond(dashed(row.dir, n - 1, 1), row.from, row.along_x), 0) << row.from.x << " " << row.from.y;
+  }
+  // Running inward from beside the goal line: the limit ends it.
+  me->pos = TPoint(50, 0);
+  me->body_theta = 0;
+  ball(TPoint(49.5f, 0));
+  TPoint end;
+  EXPECT_EQ(run(180, 10, false, &end), 11);
+}
+
+// A ball that never slows rolls speed x n; a run that meets no end (no
+// dash power, a limit that is no number) stops after the most cycles.
+TEST_F(Dribble_Speed_Test, DegenerateRuns) {
+  TPoint end;
+  c->ball_decay = 1;
+  const float speed = dribble_speed(0, 100, 10, false, &end);
+  EXPECT_NEAR(speed, distance(end, map->ball.pos) / 11, 1e-5);
+  c->ball_decay = 0.94f;
+
+  const float n = DRIBBLE_SPEED_MAX_CYCLES;
+  for (float limit : {20.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    EXPECT_NEAR(dribble_speed(0, 0, limit, true, &end), 0.5f * (1 - 0.94f) / (1 - std::pow(0.94f, n)), 1e-6);
+    EXPECT_EQ(end, me->pos);
+  }
+  // The ball where the run ends: speed 0.
+  ball(TPoint(0, 0));
+  EXPECT_EQ(dribble_speed(0, 0, 3, false, &end), 0);
+  EXPECT_EQ(dribble_speed(0, 100, 3, false, nullptr), dribble_speed(0, 100, 3, false, &end));
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 
+#include "clang/clang.h"
 #include "frame/core.h"
 #include "skills/est_pass.h"
 #include "support/in_play_fixture.h"
@@ -446,6 +448,127 @@ TEST(Pass_Choice, TiesGoToThePass) {
   };
   for (const Row& row : rows)
     EXPECT_EQ(dribble_wins(row.dribble, *row.pass, row.mode), row.dribbles) << row.dribble << " " << row.mode;
+}
+
+// ---- Coach advice ----
+
+// The coach's advice, heard and evaluated as the decision does before the
+// assessors run; "(advice (clear))" takes every advice back.
+void advise(TCLang_Handler& h, const std::string& text) {
+  rcss::clang::MsgBuilder builder;
+  rcss::clang::Parser parser(builder);
+  ASSERT_EQ(parser.parse(text), 0) << text << ": " << parser.getError();
+  h.handle_message(builder.detatchMsg());
+  h.do_coach_advice();
+}
+
+// Each advised receiver, pass region or clearing region doubles a pass's
+// value; advice for others, other receivers or other places changes nothing.
+TEST_F(Good_Pass_Test, AdviceDoublesThePassValue) {
+  map->offside_line = 36;
+  const TPoint t(20, 0);
+  const float plain = try_pass(t, 10, 9);
+  ASSERT_GT(plain, 0);
+  struct Row {
+    const char* actions;
+    float factor;
+  } rows[] = {
+      {"(pass {9})", 2},
+      {"(pass {0})", 2},  // every player
+      {"(pass {4 9})", 2},
+      {"(pass {4})", 1},
+      {"(bto {9})", 2},
+      {"(bto {3})", 1},
+      {"(pass {9}) (bto {9})", 2},  // one factor for the receiver
+      {"(pass (rec (pt 15 -5) (pt 25 5)))", 2},
+      {"(pass (rec (pt -15 -5) (pt -5 5)))", 1},
+      {"(bto (rec (pt 15 -5) (pt 25 5)) {p})", 2},
+      {"(bto (rec (pt 15 -5) (pt 25 5)) {c})", 2},
+      {"(clear (rec (pt 15 -5) (pt 25 5)))", 2},
+      {"(bto (rec (pt 15 -5) (pt 25 5)) {d})", 1},  // dribbling counts only for a pass to myself
+      {"(bto (rec (pt 15 -5) (pt 25 5)) {s})", 1},
+      {"(pass {9}) (pass (pt 20 0)) (bto (pt 20 0) {c})", 8},
+      {"(hold)", 1},
+  };
+  for (const Row& row : rows) {
+    advise(c->clang_handler, "(advice (clear) (9 (true) (do our {7} " + std::string(row.actions) + ")))");
+    EXPECT_NEAR(try_pass(t, 10, 9), row.factor * plain, 1e-6) << row.actions;
+  }
+  // Advice for another player of ours, or a directive not to: no factor.
+  for (const char* dir : {"(do our {3} (pass {9}))", "(dont our {7} (pass {9}))", "(do opp {7} (pass {9}))"}) {
+    advise(c->clang_handler, "(advice (clear) (9 (true) " + std::string(dir) + "))");
+    EXPECT_NEAR(try_pass(t, 10, 9), plain, 1e-6) << dir;
+  }
+  advise(c->clang_handler, "(advice (clear))");
+  EXPECT_EQ(try_pass(t, 10, 9), plain);
+}
+
+// A pass to myself is doubled when I stand in an advised dribble region.
+TEST_F(Good_Pass_Test, DribbleAdviceDoublesAPassToMyself) {
+  map->offside_line = 36;
+  const TPoint t(8, 0);
+  const float plain = try_pass(t, 8, kMe);
+  const float to_nine = try_pass(t, 8, 9);
+  ASSERT_GT(plain, 0);
+  advise(c->clang_handler, "(advice (9 (true) (do our {7} (dribble (rec (pt -2 -2) (pt 2 2))))))");
+  EXPECT_NEAR(try_pass(t, 8, kMe), 2 * plain, 1e-6);
+  EXPECT_EQ(try_pass(t, 8, 9), to_nine);
+  advise(c->clang_handler, "(advice (clear) (9 (true) (do our {7} (bto (rec (pt 5 -2) (pt 10 2)) {d}))))");
+  EXPECT_NEAR(try_pass(t, 8, kMe), plain, 1e-6);  // the region holds the target, not me
+}
+
+// Two receivers, 9 the better one: advice to pass to 10 turns the choice,
+// advice to pass into a region draws the pass there, advice to dribble where
+// I stand turns it into a dribble; without advice, or with advice for another
+// player, the choice is the same pass.
+TEST_F(Pass_Test, AdviceTurnsTheChoice) {
+  mate(9, TPoint(18, 4));
+  mate(10, TPoint(6, -16));
+  auto choose = [&]() {
+    pass->final_time = -1;
+    pass->assess();
+    EXPECT_TRUE(published());
+    return pass->final_proposal;
+  };
+  const With_Ball_Proposal plain = choose();
+  ASSERT_EQ(plain.ball_action, BALL_KICK);
+  ASSERT_EQ(c->pass_receiver, 9);
+
+  advise(c->clang_handler, "(advice (9 (true) (do our {3} (pass {10}) (dribble (rec (pt -3 -3) (pt 3 3))))))");
+  const With_Ball_Proposal other = choose();
+  EXPECT_EQ(other.ball_action, BALL_KICK);
+  EXPECT_EQ(c->pass_receiver, 9);
+  EXPECT_EQ(other.kick_dir, plain.kick_dir);
+  EXPECT_EQ(other.kick_speed, plain.kick_speed);
+
+  advise(c->clang_handler, "(advice (clear) (9 (true) (do our {7} (pass {10}))))");
+  EXPECT_EQ(choose().ball_action, BALL_KICK);
+  EXPECT_EQ(c->pass_receiver, 10);
+
+  // A pass region on the right: the pass goes there (to whichever
+  // receiver), where it went elsewhere without the advice.
+  auto best_target = [&]() {
+    pass->paths.clear();
+    pass->opponents.clear();
+    pass->set_all_paths();
+    pass->set_all_opponents();
+    return pass->set_all_available_passes().target;
+  };
+  auto in_region = [](TPoint t) { return t.x >= 0 && t.x <= 20 && t.y >= -24 && t.y <= -8; };
+  advise(c->clang_handler, "(advice (clear))");
+  EXPECT_FALSE(in_region(best_target()));
+  advise(c->clang_handler, "(advice (clear) (9 (true) (do our {7} (bto (rec (pt 0 -24) (pt 20 -8)) {p}))))");
+  EXPECT_TRUE(in_region(best_target()));
+  EXPECT_EQ(choose().ball_action, BALL_KICK);
+
+  advise(c->clang_handler, "(advice (clear) (9 (true) (do our {7} (dribble (rec (pt -3 -3) (pt 3 3))))))");
+  EXPECT_EQ(choose().ball_action, BALL_DRIBBLE);
+
+  advise(c->clang_handler, "(advice (clear))");
+  const With_Ball_Proposal again = choose();
+  EXPECT_EQ(again.ball_action, BALL_KICK);
+  EXPECT_EQ(c->pass_receiver, 9);
+  EXPECT_EQ(again.kick_dir, plain.kick_dir);
 }
 
 }  // namespace
