@@ -8,61 +8,108 @@
 
 namespace {
 
-// Copies text into a proposal's say buffer, cut to what it holds.
-void copy_say(char* buffer, const char* text) {
-  std::snprintf(buffer, PROPOSAL_SAY_SIZE, "%s", text != nullptr ? text : "");
-}
-
 // A chance as it is published: 0..1, NaN as 0.
 float clamp_chance(float chance) {
   float c = chance > 0 ? chance : 0;  // NaN fails the test and gives 0
   return c > 1 ? 1 : c;
 }
 
+// The requests both kinds of proposal hold (With_Ball_Proposal and
+// Without_Ball_Proposal), set alike; the with-ball setters also mark whether
+// a body action was chosen.
+
+template <class Proposal>
+void clear_requests(Proposal& p) {
+  p.do_change_view = false;
+  p.do_say = false;
+  p.go_flags[1] = false;
+  p.go_flags[2] = false;
+}
+
+// A text longer than the proposal holds is cut.
+template <class Proposal>
+void request_say(Proposal& p, const char* text) {
+  p.do_say = true;
+  std::snprintf(p.say_text, PROPOSAL_SAY_SIZE, "%s", text != nullptr ? text : "");
+}
+
+template <class Proposal>
+void request_view(Proposal& p, V_Quality q, V_Width w) {
+  p.do_change_view = true;
+  p.view_quality = q;
+  p.view_width = w;
+}
+
+template <class Proposal>
+void propose_face_ball(Proposal& p) {
+  p.turn_angle = FLT_MAX;
+  p.body_action = Body_Action::BODY_FACE_BALL;
+}
+
+template <class Proposal>
+void propose_tackle(Proposal& p, float power) {
+  p.tackle_power = power;
+  p.body_action = Body_Action::BODY_TACKLE;
+}
+
+template <class Proposal>
+void propose_turn(Proposal& p, float angle) {
+  p.turn_angle = angle;
+  p.body_action = Body_Action::BODY_TURN;
+}
+
+template <class Proposal>
+void propose_turn_to(Proposal& p, TPoint target) {
+  p.turn_target = target;
+  p.turn_angle = FLT_MAX;
+  p.body_action = Body_Action::BODY_TURN;
+}
+
+template <class Proposal>
+void propose_go_to_point(Proposal& p, TPoint target, Run_Mode m, float buffer, bool f1, bool f2, bool f3) {
+  p.go_target = target;
+  p.run_mode = m;
+  p.go_buffer = buffer;
+  p.go_flags[0] = f1;
+  p.go_flags[1] = f2;
+  p.go_flags[2] = f3;
+  p.body_action = Body_Action::BODY_GO_TO_POINT;
+}
+
+template <class Proposal>
+void publish(Proposal& final_proposal, int& final_time, const Proposal& proposal) {
+  final_time = core->local_cycle;
+  final_proposal = proposal;
+  final_proposal.chance = clamp_chance(proposal.chance);
+}
+
 }  // namespace
 
 // ---- TWith_Ball ----
 
-void TWith_Ball::make_empty() {
-  proposal.do_change_view = false;
-  proposal.do_say = false;
-  proposal.go_flags[1] = false;
-  proposal.go_flags[2] = false;
-}
+void TWith_Ball::make_empty() { clear_requests(proposal); }
 
-void TWith_Ball::say(const char* text) {
-  proposal.do_say = true;
-  copy_say(proposal.say_text, text);
-}
+void TWith_Ball::say(const char* text) { request_say(proposal, text); }
 
-void TWith_Ball::change_view(V_Quality q, V_Width w) {
-  proposal.do_change_view = true;
-  proposal.view_quality = q;
-  proposal.view_width = w;
-}
+void TWith_Ball::change_view(V_Quality q, V_Width w) { request_view(proposal, q, w); }
 
 void TWith_Ball::face_ball() {
-  proposal.turn_angle = FLT_MAX;
-  proposal.body_action = Body_Action::BODY_FACE_BALL;
+  propose_face_ball(proposal);
   proposal.body_chosen = true;
 }
 
 void TWith_Ball::tackle(float power) {
-  proposal.tackle_power = power;
-  proposal.body_action = Body_Action::BODY_TACKLE;
+  propose_tackle(proposal, power);
   proposal.body_chosen = true;
 }
 
 void TWith_Ball::turn(float angle) {
-  proposal.turn_angle = angle;
-  proposal.body_action = Body_Action::BODY_TURN;
+  propose_turn(proposal, angle);
   proposal.body_chosen = true;
 }
 
 void TWith_Ball::turn(TPoint p) {
-  proposal.turn_target = p;
-  proposal.turn_angle = FLT_MAX;
-  proposal.body_action = Body_Action::BODY_TURN;
+  propose_turn_to(proposal, p);
   proposal.body_chosen = true;
 }
 
@@ -94,13 +141,7 @@ void TWith_Ball::go_to_ball() {
 }
 
 void TWith_Ball::go_to_point(TPoint p, Run_Mode m, float buffer, bool f1, bool f2, bool f3) {
-  proposal.go_target = p;
-  proposal.run_mode = m;
-  proposal.go_buffer = buffer;
-  proposal.go_flags[0] = f1;
-  proposal.go_flags[1] = f2;
-  proposal.go_flags[2] = f3;
-  proposal.body_action = Body_Action::BODY_GO_TO_POINT;
+  propose_go_to_point(proposal, p, m, buffer, f1, f2, f3);
   proposal.body_chosen = true;
 }
 
@@ -158,52 +199,23 @@ void TWith_Ball::dribble_long(TPoint target, float power, float value_b, float t
   proposal.body_chosen = false;
 }
 
-void TWith_Ball::fill_final() {
-  final_time = core->local_cycle;
-  final_proposal = proposal;
-  final_proposal.chance = clamp_chance(proposal.chance);
-}
+void TWith_Ball::fill_final() { publish(final_proposal, final_time, proposal); }
 
 // ---- TWithout_Ball ----
 
-void TWithout_Ball::make_empty() {
-  proposal.do_change_view = false;
-  proposal.do_say = false;
-  proposal.go_flags[1] = false;
-  proposal.go_flags[2] = false;
-}
+void TWithout_Ball::make_empty() { clear_requests(proposal); }
 
-void TWithout_Ball::say(const char* text) {
-  proposal.do_say = true;
-  copy_say(proposal.say_text, text);
-}
+void TWithout_Ball::say(const char* text) { request_say(proposal, text); }
 
-void TWithout_Ball::change_view(V_Quality q, V_Width w) {
-  proposal.do_change_view = true;
-  proposal.view_quality = q;
-  proposal.view_width = w;
-}
+void TWithout_Ball::change_view(V_Quality q, V_Width w) { request_view(proposal, q, w); }
 
-void TWithout_Ball::face_ball() {
-  proposal.turn_angle = FLT_MAX;
-  proposal.body_action = Body_Action::BODY_FACE_BALL;
-}
+void TWithout_Ball::face_ball() { propose_face_ball(proposal); }
 
-void TWithout_Ball::tackle(float power) {
-  proposal.tackle_power = power;
-  proposal.body_action = Body_Action::BODY_TACKLE;
-}
+void TWithout_Ball::tackle(float power) { propose_tackle(proposal, power); }
 
-void TWithout_Ball::turn(float angle) {
-  proposal.turn_angle = angle;
-  proposal.body_action = Body_Action::BODY_TURN;
-}
+void TWithout_Ball::turn(float angle) { propose_turn(proposal, angle); }
 
-void TWithout_Ball::turn(TPoint p) {
-  proposal.turn_target = p;
-  proposal.turn_angle = FLT_MAX;
-  proposal.body_action = Body_Action::BODY_TURN;
-}
+void TWithout_Ball::turn(TPoint p) { propose_turn_to(proposal, p); }
 
 void TWithout_Ball::turn_to_scan_field() {
   const float w = static_cast<float>(core->my_view_width());
@@ -214,20 +226,12 @@ void TWithout_Ball::turn_to_scan_field() {
 void TWithout_Ball::go_to_ball() { proposal.body_action = Body_Action::BODY_GO_TO_BALL; }
 
 void TWithout_Ball::go_to_point(TPoint p, Run_Mode m, float buffer, bool f1, bool f2, bool f3) {
-  proposal.go_target = p;
-  proposal.run_mode = m;
-  proposal.go_buffer = buffer;
-  proposal.go_flags[0] = f1;
-  proposal.go_flags[1] = f2;
-  proposal.go_flags[2] = f3;
-  proposal.body_action = Body_Action::BODY_GO_TO_POINT;
+  propose_go_to_point(proposal, p, m, buffer, f1, f2, f3);
 }
 
 void TWithout_Ball::fill_final() {
   pthread_mutex_lock(&core->command_mutex);
-  final_time = core->local_cycle;
-  final_proposal = proposal;
-  final_proposal.chance = clamp_chance(proposal.chance);
+  publish(final_proposal, final_time, proposal);
   pthread_mutex_unlock(&core->command_mutex);
   core->inform_assess();
 }
