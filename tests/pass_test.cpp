@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <limits>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 #include "frame/core.h"
 #include "skills/est_pass.h"
 #include "support/in_play_fixture.h"
+#include "support/pass_worlds.h"
 
 namespace {
 
@@ -27,19 +30,10 @@ class Pass_Test : public script::In_Play_Fixture {
     map->ball.pos = TPoint(0.5f, 0);
     c->ball_owner = kMe;
     map->offside_line = 30;
-    look_all_round();
+    script::look_all_round(c);
     pass = std::make_unique<TEstimated_Pass>();
   }
 
-  // Sights of this and the last cycle cover every direction.
-  void look_all_round() {
-    const int s = TNeck_Manager::ring_slot(c->local_cycle);
-    const int s1 = TNeck_Manager::ring_slot(c->local_cycle - 1);
-    c->neck_manager.view_dirs[s] = {0, c->local_cycle};
-    c->neck_manager.view_widths[s] = {180, c->local_cycle};
-    c->neck_manager.view_dirs[s1] = {180, c->local_cycle - 1};
-    c->neck_manager.view_widths[s1] = {180, c->local_cycle - 1};
-  }
   TPlayer& mate(int unum, TPoint p) {
     put(map->teammates, unum, p);
     return map->teammates[unum];
@@ -427,6 +421,79 @@ TEST_F(Pass_Test, WithoutAReceiverTheDribbleOrNothing) {
   map->teammates[1].pos_chance = 1;
   pass->assess();
   EXPECT_FALSE(published());
+}
+
+// The search's answer in the benchmark's worlds and in two built here (a
+// pass to myself, a risky pass with their goalie coming out), pinned to the
+// float so that a faster search is seen to decide exactly as before.
+TEST_F(Pass_Test, TheSearchsAnswerIsPinnedInFixedWorlds) {
+  struct Row {
+    const char* world;
+    int uniform, est_cycles;
+    float target_x, target_y, speed, chance;
+    int op_first_player;
+    float op_rcv_mtr;
+    bool successful, risky;
+  };
+  auto build = [&](const std::string& world) {
+    if (world == "typical") script::build_pass_world(c, script::Pass_World::typical);
+    if (world == "crowded") script::build_pass_world(c, script::Pass_World::crowded);
+    if (world == "worst") script::build_pass_world(c, script::Pass_World::worst);
+    if (world == "spread") script::build_pass_world(c, script::Pass_World::spread);
+    if (world == "self" || world == "risky") script::build_pass_world(c, script::Pass_World::typical);
+    if (world == "self") {
+      // Alone on the wing, opponents behind me: the pass into space.
+      for (TPlayer& p : map->teammates) p.pos_chance = 0;
+      me->pos = TPoint(10, 25);
+      me->pos_chance = 1;
+      map->ball.pos = TPoint(10.5f, 25);
+    }
+    if (world == "risky") {
+      // In their penalty area, their goalie coming out, one teammate
+      // marked at the far post.
+      for (TPlayer& p : map->teammates) p.pos_chance = 0;
+      for (TPlayer& p : map->opponents) p.pos_chance = 0;
+      me->pos = TPoint(44, 6);
+      me->pos_chance = 1;
+      map->ball.pos = TPoint(44.5f, 6);
+      mate(9, TPoint(46, -6));
+      opp(1, TPoint(48, 3)).goalie = 1;
+      opp(2, TPoint(46, -5));
+      opp(3, TPoint(44, -2));
+      map->offside_line = 46;
+    }
+    script::look_all_round(c);
+  };
+  const Row rows[] = {
+      {"typical", 7, 7, 2.52007961f, 4.36490679f, 0.820947647f, 0.336695462f, 6, 8, true, false},
+      {"crowded", 0, -1, 0, 0, 0, 0, -1, 0, false, false},  // no pass gets through
+      {"worst", 15, 19, 28.9545574f, -6.39619732f, 2.53100252f, 0.63958174f, 1, 20, true, false},
+      {"spread", 2, 19, 28.8347855f, -4.94989872f, 2.49622893f, 0.637994349f, 1, 20, true, false},
+      {"self", 7, 12, 20.0325127f, 24.8664398f, 1.09145021f, 0.415670246f, 5, 13, true, false},
+      {"risky", 9, 6, 50.350399f, -6, 2.58281994f, 0.915342152f, -1, -7, true, true},
+  };
+  for (const Row& row : rows) {
+    build(row.world);
+    pass->paths.clear();
+    pass->opponents.clear();
+    pass->set_all_paths();
+    pass->set_all_opponents();
+    const Pass_Info p = pass->set_all_available_passes();
+    char got[300];
+    std::snprintf(got, sizeof got, "{\"%s\", %d, %d, %.9gf, %.9gf, %.9gf, %.9gf, %d, %.9gf, %s, %s},", row.world,
+                  p.uniform, p.est_cycles, p.target.x, p.target.y, p.speed_to_reach, p.chance, p.op_first_player,
+                  p.op_rcv_mtr, p.successful ? "true" : "false", p.risky ? "true" : "false");
+    EXPECT_EQ(p.uniform, row.uniform) << got;
+    EXPECT_EQ(p.est_cycles, row.est_cycles) << got;
+    EXPECT_FLOAT_EQ(p.target.x, row.target_x) << got;
+    EXPECT_FLOAT_EQ(p.target.y, row.target_y) << got;
+    EXPECT_FLOAT_EQ(p.speed_to_reach, row.speed) << got;
+    EXPECT_FLOAT_EQ(p.chance, row.chance) << got;
+    EXPECT_EQ(p.op_first_player, row.op_first_player) << got;
+    EXPECT_FLOAT_EQ(p.op_rcv_mtr, row.op_rcv_mtr) << got;
+    EXPECT_EQ(p.successful, row.successful) << got;
+    EXPECT_EQ(p.risky, row.risky) << got;
+  }
 }
 
 TEST(Pass_Choice, TiesGoToThePass) {
