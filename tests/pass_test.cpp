@@ -561,6 +561,14 @@ TEST_F(Good_Pass_Test, AdviceDoublesThePassValue) {
     advise(c->clang_handler, "(advice (clear) (9 (true) (do our {7} " + std::string(row.actions) + ")))");
     EXPECT_NEAR(try_pass(t, 10, 9), row.factor * plain, 1e-6) << row.actions;
   }
+  // A teammate seen without its number (slots 12 to 21) is named only by
+  // the number for every player.
+  for (int slot : {12, 13}) {
+    advise(c->clang_handler, "(advice (clear) (9 (true) (do our {7} (pass {9}))))");
+    EXPECT_NEAR(try_pass(t, 10, slot), plain, 1e-6) << slot;
+    advise(c->clang_handler, "(advice (clear) (9 (true) (do our {7} (pass {9 0}))))");
+    EXPECT_NEAR(try_pass(t, 10, slot), 2 * plain, 1e-6) << slot;
+  }
   // Advice for another player of ours, or a directive not to: no factor.
   for (const char* dir : {"(do our {3} (pass {9}))", "(dont our {7} (pass {9}))", "(do opp {7} (pass {9}))"}) {
     advise(c->clang_handler, "(advice (clear) (9 (true) " + std::string(dir) + "))");
