@@ -5,13 +5,8 @@
 // plays the ball; alone on the pitch it has nobody to pass to (the count of
 // its kicks is printed). The server's game and text logs tell whether
 // the catches succeeded. Without AGENT_SIM_SERVER the test is skipped.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -23,6 +18,7 @@
 #include "support/agent_process.h"
 #include "support/match_log.h"
 #include "support/real_server.h"
+#include "support/trainer.h"
 
 namespace {
 
@@ -38,47 +34,6 @@ const int kShotCycles = 200;
 const int kStepMs = 20;
 
 bool in_own_penalty_area(float x, float y) { return x > -52.5f && x < -36.0f && std::fabs(y) < 20.16f; }
-
-// The server's trainer: a UDP client of the offline-coach port.
-class Trainer {
- public:
-  explicit Trainer(int coach_port) {
-    fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
-    to_.sin_family = AF_INET;
-    to_.sin_port = htons(static_cast<uint16_t>(coach_port));
-    to_.sin_addr.s_addr = inet_addr("127.0.0.1");
-  }
-  ~Trainer() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Trainer(const Trainer&) = delete;
-  Trainer& operator=(const Trainer&) = delete;
-
-  // Sends a command and returns the reply that does not report the world
-  // ("" when none came in time); replies come from the port that answers.
-  std::string command(const std::string& text) {
-    const std::string datagram = text + '\0';
-    ::sendto(fd_, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to_), sizeof to_);
-    for (int i = 0; i < 50; ++i) {
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, 100) != 1) continue;
-      char buffer[9000];
-      sockaddr_in from{};
-      socklen_t len = sizeof from;
-      ssize_t n = ::recvfrom(fd_, buffer, sizeof buffer - 1, 0, reinterpret_cast<sockaddr*>(&from), &len);
-      if (n <= 0) continue;
-      to_ = from;
-      const std::string reply(buffer, static_cast<size_t>(n));
-      if (reply.rfind("(ok", 0) == 0 || reply.rfind("(error", 0) == 0 || reply.rfind("(init", 0) == 0)
-        return reply.c_str();
-    }
-    return "";
-  }
-
- private:
-  int fd_ = -1;
-  sockaddr_in to_{};
-};
 
 TEST(Real_Goalie, CatchesRolledBallsAndMovesOutInsideItsArea) {
   const std::string program = real::server_program();
@@ -104,7 +59,7 @@ TEST(Real_Goalie, CatchesRolledBallsAndMovesOutInsideItsArea) {
   ASSERT_FALSE(real::udp_port_free(port)) << server.out() << server.err();
 
   script::Agent_Process goalie(kBinDir + "/goalie_agent", {}, dir.path(), "goalie.");
-  Trainer trainer(port + 1);
+  real::Trainer trainer(port + 1);
   ASSERT_EQ(trainer.command("(init (version 8))").rfind("(init ok", 0), 0u);
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the goalie connects and moves home
 

@@ -515,16 +515,19 @@ TEST_F(Real_Match, EveryPlayerTurnsItsNeckAndChangesItsViewInPlay) {
 }
 
 // Near the opponents' goal with the ball at their feet our players shoot:
-// some kicks in play, made within 25 m of the goal centre, send the ball
-// toward the goal mouth fast enough to reach the goal line. Until the
-// players carry the ball forward by passes or dribbles, a half may bring
-// none of them near the goal with the ball; the test then says so and
-// skips.
+// a half in which one of them kicks the ball in play within 10 m of the goal
+// centre has a kick that sends the ball toward the goal mouth fast enough to
+// reach the goal line. Farther out the goalie, standing in its goal, reaches
+// most shots in time by the shot evaluation's reckoning, and a player carries
+// the ball on or passes instead; those kicks, up to 25 m out, are only
+// counted. A half that brings nobody near the goal with the ball says so and
+// skips (the shooting itself is checked on the real server with the
+// trainer's help in real_shoot_test).
 TEST_F(Real_Match, PlayersShootNearTheOpponentsGoal) {
   const real::Game_Log& game = m().game;
   std::map<int, const real::Show*> show_at;
   for (const real::Show& show : game.shows) show_at[show.time] = &show;
-  int near_kicks = 0, shots = 0;
+  int near_kicks = 0, close_kicks = 0, shots = 0;
   for (const real::Text_Line& line : m().our_commands()) {
     if (real::command_name(line.message) != "kick" || game.play_mode_at(line.time) != "play_on") continue;
     const char side = line.team == kTeams[0] ? 'l' : 'r';
@@ -533,25 +536,20 @@ TEST_F(Real_Match, PlayersShootNearTheOpponentsGoal) {
     auto after = show_at.find(line.time + 1);
     if (before == show_at.end() || after == show_at.end()) continue;
     const real::Shown_Player* p = before->second->find(side, line.unum);
-    if (p == nullptr || std::hypot(sign * p->x - 52.5f, p->y) > 25) continue;
+    if (p == nullptr) continue;
+    const float to_goal = std::hypot(sign * p->x - 52.5f, p->y);
+    if (to_goal > 25) continue;
     ++near_kicks;
-    // The ball after the kick, in the kicker's frame: where its way, with
-    // the server's ball decay of 0.94, meets the goal line.
-    const float bx = sign * after->second->ball_x, by = sign * after->second->ball_y;
-    const float vx = sign * after->second->ball_vx, vy = sign * after->second->ball_vy;
-    if (vx <= 0) continue;
-    const float reach = std::hypot(vx, vy) / (1 - 0.94f);
-    const float to_line = (52.5f - bx) / vx * std::hypot(vx, vy);
-    const float y_at_line = by + vy * (52.5f - bx) / vx;
-    shots += to_line < reach && std::fabs(y_at_line) < 7.01f;
+    close_kicks += to_goal <= 10;
+    shots += real::heads_into_goal(*after->second, side);
   }
-  std::printf("%d kicks in play within 25 m of the opponents' goal, %d of them shots on goal; score %d:%d\n",
-              near_kicks, shots, game.left_score, game.right_score);
-  if (near_kicks == 0) GTEST_SKIP() << "no player kicked the ball within 25 m of the opponents' goal";
-  // Shots on the real server are not yet seen in every half: until they
-  // are, a half without one is reported, not failed.
-  if (shots == 0) GTEST_SKIP() << "no shot on goal among " << near_kicks << " kicks near the opponents' goal";
-  EXPECT_GT(shots, 0);
+  std::printf("%d kicks in play within 25 m of the opponents' goal (%d within 10 m), %d of them shots on goal; "
+              "score %d:%d\n",
+              near_kicks, close_kicks, shots, game.left_score, game.right_score);
+  if (close_kicks == 0)
+    GTEST_SKIP() << "no player kicked the ball within 10 m of the opponents' goal (" << near_kicks
+                 << " kicks within 25 m, " << shots << " shots)";
+  EXPECT_GT(shots, 0) << close_kicks << " kicks within 10 m of the opponents' goal";
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "support/match_log.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 
@@ -85,6 +86,19 @@ const Shown_Player* Show::find(char side, int unum) const {
   for (const Shown_Player& p : players)
     if (p.side == side && p.unum == unum) return &p;
   return nullptr;
+}
+
+bool heads_into_goal(const Show& show, char side) {
+  // Into the team's own frame, in which it attacks the goal at x = 52.5.
+  const float sign = side == 'l' ? 1.0f : -1.0f;
+  const float bx = sign * show.ball_x, by = sign * show.ball_y;
+  const float vx = sign * show.ball_vx, vy = sign * show.ball_vy;
+  if (!(vx > 0)) return false;
+  const float speed = std::hypot(vx, vy);
+  const float reach = speed / (1 - 0.94f);  // the whole way of a free ball
+  const float to_line = (52.5f - bx) / vx * speed;
+  const float y_at_line = by + vy * (52.5f - bx) / vx;
+  return to_line < reach && std::fabs(y_at_line) < 7.01f;
 }
 
 std::string Game_Log::play_mode_at(int time) const {

@@ -61,6 +61,11 @@ struct Game_Log {
 
 Game_Log read_game_log(const std::string& path);
 
+// The ball of the show, left alone with the server's ball decay of 0.94,
+// crosses the goal line that the team playing on side ('l' or 'r') attacks
+// between the posts: a shot on goal when the show follows a kick.
+bool heads_into_goal(const Show& show, char side);
+
 // One line of the text log.
 struct Text_Line {
   int time = 0;
