@@ -9,9 +9,12 @@
 #include <string>
 
 #include "frame/core.h"
+#include "skills/est_pass.h"
 #include "skills/shoot.h"
 #include "support/agent_process.h"
 #include "support/core_fixture.h"
+#include "support/kick_physics.h"
+#include "support/match_log.h"
 #include "support/world_setup.h"
 
 namespace {
@@ -292,6 +295,61 @@ TEST_F(Shoot_Test, ShootAssessorProposesAStraightKickAboveTheThreshold) {
   EXPECT_EQ(shoot.final_proposal.chance, 0);
   EXPECT_FLOAT_EQ(std::fabs(shoot.final_proposal.kick_dir), 180);
   EXPECT_FLOAT_EQ(shoot.final_proposal.kick_speed, 1);
+}
+
+// Both assessors of the running agent compete: the pass assessor's dribble
+// or pass at 0.485 and the shot. A few metres before the goal, the goalie on
+// its line, the shot wins and the kick the decision sends puts the ball
+// into the goal mouth away from the goalie (by the server's kick model);
+// from 20 m the goalie
+// would reach it, and the pass assessor's proposal is carried out instead.
+TEST_F(Shoot_Test, TheDecisionShootsNearTheGoalAndCarriesTheBallFartherOut) {
+  struct Row {
+    const char* what;
+    TPoint me, goalie;
+    bool shot;
+  } rows[] = {
+      {"7 m out, beside the goalie", TPoint(45, 4), TPoint(50, 0.4f), true},
+      {"8 m out, to the other side", TPoint(45, -3), TPoint(50, 0.3f), true},
+      {"20 m out", TPoint(32.5f, 0), TPoint(50, 0), false},
+  };
+  const physics::Params params = physics::Params::from(*c);
+  c->parsed_inf.play_mode = PM_PLAY_ON;  // the referee's latest word
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    me->pos = row.me;
+    me->vel = TPoint(0, 0);
+    me->body_theta = direction_deg(TPoint(52.5f, 0) - row.me);  // toward the goal centre
+    map->ball.pos = row.me + polar_deg(0.6f, me->body_theta);
+    map->ball.vel = TPoint(0, 0);
+    goalie(row.goalie);
+    TEstimated_Pass pass;
+    TShoot shoot;
+    c->with_ball[0] = &pass;
+    c->with_ball[1] = &shoot;
+    c->body_cmd = Body_Command();
+    c->chosen_with_ball = -1;  // as the decision starts
+    c->chosen_with_ball_value = -1;
+    c->decide_with_ball(-1);
+    c->with_ball[0] = c->with_ball[1] = nullptr;
+    EXPECT_EQ(c->chosen_with_ball, row.shot ? 1 : 0);
+    if (!row.shot) continue;
+
+    float power = 0, dir = 0;
+    real::Show after;  // the ball after the kick, in the left team's frame
+    if (c->body_cmd.cycle == c->local_cycle && physics::parse_kick(c->body_cmd.text, &power, &dir)) {
+      physics::Ball ball{map->ball.pos, map->ball.vel};
+      ASSERT_TRUE(physics::kick(params, {me->pos, me->vel, me->body_theta}, ball, power, dir));
+      after.ball_x = ball.pos.x + ball.vel.x;
+      after.ball_y = ball.pos.y + ball.vel.y;
+      after.ball_vx = ball.vel.x * params.ball_decay;
+      after.ball_vy = ball.vel.y * params.ball_decay;
+    }
+    EXPECT_TRUE(real::heads_into_goal(after, 'l')) << c->body_cmd.text;
+    // Away from the goalie.
+    const float y_at_line = after.ball_y + after.ball_vy * (52.5f - after.ball_x) / after.ball_vx;
+    EXPECT_GT(std::fabs(y_at_line - row.goalie.y), 3) << c->body_cmd.text;
+  }
 }
 
 TEST_F(Shoot_Test, ShootAdviceLowersTheThreshold) {
