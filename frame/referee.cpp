@@ -63,6 +63,7 @@ void TParser::referee_fill(const char* word) {
     bool ours = x == info.side;
     set(ours ? PM_KICK_OFF_OUR : PM_KICK_OFF_OPP, EVENT_NONE, false, !ours);
     core->play_mode_cycle = core->server_cycle;
+    if (core->map != nullptr) core->map->ball_on_centre_spot = true;
   } else if (strcmp(word, "play_on") == 0) {
     set(PM_PLAY_ON, EVENT_NONE, false, false);
     core->goalie_catch = 0;

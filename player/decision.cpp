@@ -20,6 +20,14 @@
 namespace {
 
 const TPoint GOAL(52.5f, 0);
+// How far from the line through the ball and the goal a set-play kicker
+// behind the ball may stand and go straight to the ball. The walk round the
+// ball crosses that line by up to a metre a cycle and self-localisation
+// scatters by some tenths of a metre: a band of 0.3 m was stepped over or
+// left again by noise, and the kicker walked round the ball once more
+// instead of taking the kick. A metre is also the buffer with which the
+// walk reaches its point beside the ball.
+const float kApproachLineBand = 1.0f;
 // Unit vector of v; a zero vector stays zero.
 TPoint unit(TPoint v) { return v.normalize(1.0f); }
 
@@ -148,13 +156,17 @@ void TCore::decide_with_ball(int remembered) {
     return;
   }
 
-  // 8.3 Nothing proposed: outside play_on turn toward the goal, or look
-  // round by a random turn when the goal is far off the body direction.
+  // 8.3 Nothing proposed: outside play_on look for receivers. The pass
+  // search takes only teammates seen in the last two cycles, and at a set
+  // play they mostly stand behind the kicker, who came to the ball from
+  // behind and faces the goal. A kicker that kept turning toward the goal
+  // never saw them and never kicked: with the goal ahead it turns round,
+  // otherwise it looks round by a random turn in (-70, 70].
   chosen_with_ball = remembered;
   if (inf.play_mode == PM_PLAY_ON) return;
-  const float a = direction_deg(GOAL - map->me->pos) - map->me->body_theta;
-  if (std::fabs(a) < 10) {
-    turn(a, true);
+  const float a = get_normal_angle_deg(direction_deg(GOAL - map->me->pos) - map->me->body_theta);
+  if (std::fabs(a) < 90) {
+    turn(get_normal_angle_deg(a + 180), true);
   } else {
     turn((random() % 1000) / 1000.0f * (-140.0f) + 70.0f, true);
   }
@@ -197,7 +209,14 @@ void TCore::decide_without_ball() {
   static TPoint pos(0, 0);  // the positioning target, kept across cycles
   const int me_unum = inf.uniform;
   const TPoint me = map->me->pos;
-  const TPoint ball = map->ball.pos;
+  // At our kick-off the ball lies on the centre spot until it is kicked.
+  // The seen ball scatters round it by some tenths of a metre, across the
+  // borders of the kicker zones (x = -0.1 and 0.1, y = 0): read as seen,
+  // the designated kicker changed from cycle to cycle, between the centre
+  // midfielder, the two central defenders and the fastest player, and
+  // nobody took the kick-off.
+  const bool kick_off = inf.play_mode == PM_KICK_OFF_OUR && goalie_catch != 1;
+  const TPoint ball = kick_off ? TPoint(0, 0) : map->ball.pos;
 
   // 9.1 Tackle when it is worth a try; a negative power is a backward
   // tackle.
@@ -271,7 +290,7 @@ void TCore::approach_set_play(TPoint me, TPoint ball) {
   const TPoint side = distance(r2, behind) < distance(r1, behind) ? r2 : r1;
   TLine line;
   line.line_from_two_points(ball, GOAL);
-  const bool near = distance_to_line(me, line) < 0.3f;
+  const bool near = distance_to_line(me, line) < kApproachLineBand;
   if (distance(me, GOAL) > distance(ball, GOAL) && near) {
     rlog(55, "free:2");
     go_to_ball(RUN_FASTEST);

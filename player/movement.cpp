@@ -120,10 +120,15 @@ int TCore::go_to_ball(Run_Mode) {
     if (std::fabs(b.turn_angle) <= 180) return turn(b.turn_angle - body, true);
     return dash(b.dash_power, true);
   }
-  // A far ball: the estimate's dash_power is the speed to run at.
-  float s = std::sin(std::fabs(get_normal_angle_deg(b.turn_angle - body)) * RAD);
+  // A far ball: the estimate's dash_power is the speed to run at. Turn
+  // first when the run would pass the point by more than about a metre, or
+  // when the point lies behind me: the sine alone is as small behind as
+  // ahead, and a player whose back was turned to the ball ran away from it.
+  const float off = std::fabs(get_normal_angle_deg(b.turn_angle - body));
+  float s = std::sin(off * RAD);
   float d = distance(me->pos, b.point);
-  if ((d * s > 0.985f && b.mode != 2) || (b.mode == 1 && b.cycles < 14))
+  const bool behind = off > 90 && b.mode != 2;
+  if ((d * s > 0.985f && b.mode != 2) || (b.mode == 1 && b.cycles < 14) || behind)
     return turn(b.turn_angle - body, true);
   // The dash that brings my speed along my body to the target speed: the
   // planners' own, which also copes with an effort of 0 from a garbled

@@ -430,6 +430,61 @@ TEST_F(Decision_Test, FormationPositionFollowsTheFastestPlayersInterceptPoint) {
   EXPECT_NEAR(get_normal_angle_deg(agent_->body_cmd.dir - 90 - direction_deg(me_->pos, target)), 0, 0.5);
 }
 
+// At our kick-off the ball lies on the centre spot; the seen ball scatters
+// round it across the borders of the kicker zones. Whatever the scatter,
+// the centre midfielder (uniform 6) takes the kick-off and the central
+// defenders (2 and 3, kickers of the zones just behind the half-way line)
+// do not. Behind the ball within a metre of its line to the goal, the
+// kicker goes straight to it; farther off, it walks round.
+TEST_F(Decision_Test, OurKickOffIsTakenByTheCentreMidfielderWhereverTheBallSeemsToLie) {
+  static std::vector<std::string> lines;
+  TCore::log_observer = [](int, const char* text, bool) { lines.push_back(text); };
+  auto approach = [&]() -> std::string {
+    for (const std::string& line : lines)
+      if (line == "free:1" || line == "free:2") return line;
+    return "";
+  };
+  agent_->inf.play_mode = PM_KICK_OFF_OUR;
+  world_->ball.vel = TPoint(0, 0);
+  world_->offside_line = 0;
+  world_->predicted_offside_line = 0;
+  struct Row {
+    TPoint seen_ball;
+    int me;
+    TPoint at;
+    const char* approach;  // "" for none
+  };
+  const Row rows[] = {
+      {TPoint(0.05f, 0.2f), 6, TPoint(-8, 0.2f), "free:2"},
+      {TPoint(-0.2f, 0.3f), 6, TPoint(-8, 0.2f), "free:2"},
+      {TPoint(0.3f, -0.4f), 6, TPoint(-8, 0.2f), "free:2"},
+      {TPoint(-0.15f, -0.05f), 6, TPoint(-8, 0.2f), "free:2"},
+      {TPoint(-0.2f, 0.3f), 6, TPoint(-8, 0.8f), "free:2"},
+      {TPoint(-0.2f, 0.3f), 6, TPoint(-8, -0.9f), "free:2"},
+      {TPoint(-0.2f, 0.3f), 6, TPoint(-8, 2.5f), "free:1"},
+      {TPoint(-0.2f, 0.3f), 2, TPoint(-20, 7), ""},
+      {TPoint(-0.2f, -0.3f), 3, TPoint(-20, -7), ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.me) + " at " + std::to_string(row.at.x) + ", " + std::to_string(row.at.y) +
+                 ", ball seen at " + std::to_string(row.seen_ball.x) + ", " + std::to_string(row.seen_ball.y));
+    lines.clear();
+    agent_->local_cycle += 1;
+    world_->ball.pos = row.seen_ball;
+    // The centre midfielder stands nearer to the ball than the defenders.
+    put_teammate(6, TPoint(-8, 0));
+    set_me(row.me, row.at, direction_deg(row.at, row.seen_ball));
+    agent_->decision();
+    EXPECT_EQ(approach(), row.approach);
+    if (std::string(row.approach) == "free:2") {
+      ASSERT_TRUE(body_queued());
+      EXPECT_EQ(agent_->body_cmd.kind, BODY_DASH);
+      EXPECT_GT(agent_->body_cmd.power, 0);
+    }
+  }
+  TCore::log_observer = nullptr;
+}
+
 // ---- with the ball
 
 class With_Ball_Test : public Decision_Test {
@@ -513,18 +568,27 @@ TEST_F(With_Ball_Test, NothingProposedInPlayOnQueuesNothing) {
   EXPECT_FLOAT_EQ(agent_->chosen_with_ball_value, -1);
 }
 
-TEST_F(With_Ball_Test, NothingProposedInASetPlayTurnsTowardTheGoal) {
+// With nothing proposed at a set play the kicker looks for receivers: with
+// the goal ahead (within 90 degrees) it turns round to face away from it,
+// where the teammates of a set play mostly stand; otherwise it looks round
+// by a random turn.
+TEST_F(With_Ball_Test, NothingProposedInASetPlayLooksForReceivers) {
   agent_->inf.play_mode = PM_FREE_KICK_OUR;
   const float to_goal = direction_deg(me_->pos, TPoint(52.5f, 0));  // 0
-  // 5 degrees off: turn by exactly that.
-  me_->body_theta = to_goal - 5;
-  agent_->decision();
-  ASSERT_TRUE(body_queued());
-  EXPECT_EQ(agent_->body_cmd.kind, BODY_TURN);
-  EXPECT_NEAR(agent_->body_cmd.dir, 5, 1e-3);
-  EXPECT_EQ(agent_->chosen_with_ball, 1);
+  for (float off : {5.0f, -5.0f, 15.0f, 80.0f, -80.0f}) {
+    SCOPED_TRACE(off);
+    agent_->local_cycle += 1;
+    me_->time = agent_->local_cycle;
+    me_->body_theta = to_goal - off;
+    agent_->decision();
+    ASSERT_TRUE(body_queued());
+    EXPECT_EQ(agent_->body_cmd.kind, BODY_TURN);
+    EXPECT_NEAR(std::fabs(agent_->body_cmd.dir), 180 - std::fabs(off), 1e-3);
+    EXPECT_LT(agent_->body_cmd.dir * off, 0);  // the short way round
+    EXPECT_EQ(agent_->chosen_with_ball, 1);
+  }
 
-  // 15 degrees off: a random turn in (-70, 70], drawn as
+  // The goal 100 degrees off: a random turn in (-70, 70], drawn as
   // (random() mod 1000) / 1000 x (-140) + 70. The generator is seeded so that
   // the draws are known; a draw of 500 would be a turn of 0, which queues
   // nothing (below).
@@ -539,7 +603,7 @@ TEST_F(With_Ball_Test, NothingProposedInASetPlayTurnsTowardTheGoal) {
   for (int i = 0; i < 20; ++i) {
     agent_->local_cycle += 1;
     me_->time = agent_->local_cycle;
-    me_->body_theta = to_goal + 15;
+    me_->body_theta = to_goal + 100;
     agent_->decision();
     ASSERT_TRUE(body_queued());
     ASSERT_EQ(agent_->body_cmd.kind, BODY_TURN);

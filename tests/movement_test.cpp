@@ -353,6 +353,21 @@ TEST_F(Movement, GoToBallSendsTheEstimatesFirstCommand) {
   me->vel = TPoint(-0.3f, 0);
   EXPECT_EQ(c->go_to_ball(RUN_FASTEST), 1);
   EXPECT_STREQ(c->body_cmd.text, "(dash 100.0)");
+
+  // The ball straight or nearly straight behind me (the kicker at a
+  // kick-off whose back is turned to the centre spot): turn round first,
+  // never run away from it. The run along my body (mode 2) stays a dash.
+  me->vel = TPoint(0, 0);
+  for (float behind : {179.5f, 177.0f, -177.0f, 120.0f}) {
+    SCOPED_TRACE(behind);
+    const float a = me->body_theta + behind;
+    estimate(false, a, 1.0f, TPoint(11.5f * std::cos(a * DEG), 11.5f * std::sin(a * DEG)), 3, 13);
+    EXPECT_EQ(c->go_to_ball(RUN_FASTEST), 1);
+    expect_turn_toward(mine.point);
+  }
+  estimate(false, me->body_theta, 1.0f, TPoint(-11.5f, 0), 2, 13);
+  EXPECT_EQ(c->go_to_ball(RUN_FASTEST), 1);
+  EXPECT_TRUE(queued(BODY_DASH));
 }
 
 // A sense_body whose effort is garbled to 0: no dash changes my speed, so a

@@ -109,6 +109,8 @@ TEST_F(Referee, EveryWordGivesItsStateOnEitherSide) {
     EXPECT_EQ(core->play_mode_cycle, c.sets_play_mode_cycle ? 250 : -5);
     EXPECT_EQ(core->goalie_catch, c.goalie_catch < 0 ? 7 : c.goalie_catch);
     EXPECT_EQ(world().stop_ball, c.play_stopped);
+    // A kick-off, not a goalie's catch, puts the ball on the centre spot.
+    EXPECT_EQ(world().ball_on_centre_spot, std::string(c.word).rfind("kick_off_", 0) == 0);
     const bool goal = c.event == EVENT_GOAL_OUR || c.event == EVENT_GOAL_OPP;
     EXPECT_EQ(core->our_score, c.event == EVENT_GOAL_OUR ? 1 : 0);
     EXPECT_EQ(core->their_score, c.event == EVENT_GOAL_OPP ? 1 : 0);

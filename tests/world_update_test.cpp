@@ -213,6 +213,33 @@ TEST_F(Update_Test, NoSight) {
   EXPECT_FLOAT_EQ(map->me->pos_chance, 0.92f * 0.92f);
 }
 
+// The referee's kick-off puts the ball on the centre spot with no speed,
+// fully trusted, wherever the model had it (after a goal: in the goal). It
+// then lies still there until it is seen again.
+TEST_F(Update_Test, KickOffPutsTheBallOnTheCentreSpot) {
+  Pose pose{TPoint(-30, 5), 0};
+  start_cycle(5, 5, 0, 0, 0);
+  full_sight(5, 5, pose, TPoint(-20, 2));
+  map->update();
+  ASSERT_NEAR(map->ball.pos.x, -20, 1e-3);
+
+  map->ball_on_centre_spot = true;
+  start_cycle(6, 6, 0, 0, 0);
+  map->update();
+  EXPECT_FALSE(map->ball_on_centre_spot);
+  EXPECT_EQ(map->ball.pos, TPoint(0, 0));
+  EXPECT_EQ(map->ball.vel, TPoint(0, 0));
+  EXPECT_FLOAT_EQ(map->ball.pos_chance, 1.0f);
+  EXPECT_FLOAT_EQ(map->ball.vel_chance, 1.0f);
+  EXPECT_NEAR(map->ball.dist, std::hypot(30.0f, 5.0f), 1e-3);
+
+  start_cycle(7, 7, 0, 0, 0);
+  map->update();
+  EXPECT_NEAR(map->ball.pos.x, 0, 1e-4);
+  EXPECT_NEAR(map->ball.pos.y, 0, 1e-4);
+  EXPECT_TRUE(map->ball.know_pos());
+}
+
 // A full-state game leaves localisation and tracking to the parser.
 TEST_F(Update_Test, FullStateSkipsLocalisation) {
   core->parsed_inf.fullstate = true;

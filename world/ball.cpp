@@ -86,6 +86,20 @@ void TBall::update(int t) {
   dist = length(rel_pos);
 }
 
+void TBall::place(TPoint p, int t) {
+  positions.set(t, p);
+  velocities.set(t, TPoint());
+  observed.set(t, p);
+  radius.set(t, 0);
+  pos = p;
+  vel = TPoint();
+  postime = posgap_time = org_postime = observed_time = t;
+  veltime = org_veltime = t;
+  pos_chance = vel_chance = full_conf;
+  valid = true;
+  forgot = false;
+}
+
 void TBall::update_seen_(int t) {
   TWorld_Model* w = core->map;
   if (!w->new_sight() || !seen) return;

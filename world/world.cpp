@@ -141,6 +141,13 @@ void TWorld_Model::set_positions() {
 
   set_ball_closest_player();
   ball.update(c);
+  // A kick-off starts with the ball on the centre spot, wherever the model
+  // last had it: after a goal that is in a goal, and a kicker that had not
+  // seen the ball since ran toward it there.
+  if (ball_on_centre_spot) {
+    ball.place(TPoint(0, 0), c);
+    ball_on_centre_spot = false;
+  }
   ball.update_end();
 
   core->rlog(54, "my   position: ", me->pos);

@@ -111,6 +111,9 @@ class TBall {
   virtual void estimate_pos(int c);
   // Dead reckoning up to cycle t.
   virtual void estimate(int t);
+  // The ball is known to lie still at p in cycle t (the referee placed it):
+  // position and zero velocity of that cycle, fully trusted.
+  void place(TPoint p, int t);
 
   THistory<TPoint> seen_polar;  // seen distance (x) and direction relative to my head (y)
   THistory<TPoint> seen_change;  // seen distance change (x) and direction change (y)
@@ -375,6 +378,9 @@ class TWorld_Model {
 
   // Set when play stops; the next update stops the ball.
   bool stop_ball = false;
+  // Set by the referee's kick-off; the next update puts the ball on the
+  // centre spot.
+  bool ball_on_centre_spot = false;
 
   // The per-cycle driver, run by the timer handler before the decision; does
   // nothing when this cycle's sight has already been used.
