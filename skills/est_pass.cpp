@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "frame/core.h"
 #include "frame/utils.h"
@@ -90,10 +91,11 @@ int unseen_cycles(float chance) {
 
 // ---- Receiver paths ----
 
+int Est_Player_Path::step_after(int cycle) { return cycle <= 12 ? 1 : cycle <= 30 ? 3 : cycle <= 60 ? 6 : 8; }
+
 void Est_Player_Path::enlarge() {
   pos += vel * cache.decay_power(cycle);
-  const int step = cycle <= 12 ? 1 : cycle <= 30 ? 3 : cycle <= 60 ? 6 : 8;
-  cycle += step;
+  cycle += step_after(cycle);
   const int e = cycle - start;
   if (e > 0) {
     const Math_Cache::Reach r = cache.reach_at(e);
@@ -293,34 +295,90 @@ void TEstimated_Pass::normalize_opponents() {
   }
 }
 
-void TEstimated_Pass::enlarge_opponents(int cycles, int min_delay, bool receiver_is_me, TPoint target) {
-  enlarge_opponents(cycles, min_delay, receiver_is_me, target, nullptr);
+int TEstimated_Pass::area_extra_turns(TPoint target) {
+  if (in_their_penalty_area(target)) return core->penalty_area_extra_turns;
+  if (target.x > 0) return core->offense_area_extra_turns;
+  return 0;
 }
 
-void TEstimated_Pass::enlarge_opponents(int cycles, int min_delay, bool receiver_is_me, TPoint target,
-                                        const unsigned char* mask) {
-  const TCore& c = *core;
-  const float decay = c.ball_decay;
-  int area_turns = 0;
-  if (in_their_penalty_area(target))
-    area_turns = c.penalty_area_extra_turns;
-  else if (target.x > 0)
-    area_turns = c.offense_area_extra_turns;
-  for (size_t i = 0; i < opponents.size(); ++i) {
-    if (mask != nullptr && mask[i] == 0) continue;
-    Est_Opponent& o = opponents[i];
+int TEstimated_Pass::reaction_delay(const Est_Opponent& o, int min_delay, bool receiver_is_me, int area_turns) {
+  const int delay = o.base_delay - (receiver_is_me && o.far_in_attack ? 1 : 0) + area_turns;
+  return std::max(delay, min_delay);
+}
+
+float TEstimated_Pass::reacted_radius(const Est_Opponent& o, int cycle) {
+  float r = cache.reach_at(cycle).radius;
+  if (o.player->goalie == 1) r += 2.1f - core->kickable_area;
+  return r;
+}
+
+void TEstimated_Pass::enlarge_opponents(int cycles, int min_delay, bool receiver_is_me, TPoint target) {
+  const float decay = core->ball_decay;
+  const int area_turns = area_extra_turns(target);
+  for (Est_Opponent& o : opponents) {
     o.cycle += cycles;
     for (int k = 0; k < cycles; ++k) {
       o.pos += o.vel;
       o.vel *= decay;
     }
-    int delay = o.base_delay - (receiver_is_me && o.far_in_attack ? 1 : 0) + area_turns;
-    delay = std::max(delay, min_delay);
-    if (o.cycle > delay) {
-      const Math_Cache::Reach r = cache.reach_at(o.cycle);
-      o.radius = r.radius;
-      o.speed = r.speed;
-      if (o.player->goalie == 1) o.radius += 2.1f - c.kickable_area;
+    if (o.cycle > reaction_delay(o, min_delay, receiver_is_me, area_turns)) {
+      o.radius = reacted_radius(o, o.cycle);
+      o.speed = cache.reach_at(o.cycle).speed;
     }
+  }
+}
+
+void TEstimated_Pass::make_tracks(int steps) {
+  const TCore& c = *core;
+  const float decay = c.ball_decay;
+  const bool bounded = decay >= 0 && decay < 1;
+  const size_t m = opponents.size();
+  const size_t n = static_cast<size_t>(std::max(steps, 0));
+  tracks_.steps = static_cast<int>(n);
+  tracks_.count = m;
+  tracks_.pos.resize((n + 1) * m);
+  tracks_.drift.resize(m);
+  tracks_.goalie.resize(m);
+  tracks_.delay_other.resize(m);
+  tracks_.delay_self.resize(m);
+  // The same steps as normalize_opponents and enlarge_opponents make.
+  for (size_t i = 0; i < m; ++i) {
+    const Est_Opponent& o = opponents[i];
+    const TPlayer& p = *o.player;
+    TPoint pos = p.pos;
+    TPoint vel = vel_if_sure(p);
+    tracks_.drift[i] = bounded ? length(vel) / (1 - decay) : std::numeric_limits<float>::infinity();
+    tracks_.goalie[i] = p.goalie == 1;
+    tracks_.delay_other[i] = reaction_delay(o, std::numeric_limits<int>::min(), false, 0);
+    tracks_.delay_self[i] = reaction_delay(o, std::numeric_limits<int>::min(), true, 0);
+    tracks_.pos[i] = pos;
+    for (size_t k = 1; k <= n; ++k) {
+      pos += vel;
+      vel *= decay;
+      tracks_.pos[k * m + i] = pos;
+    }
+  }
+  Est_Opponent plain, goalie;
+  TPlayer plain_player, goalie_player;
+  goalie_player.goalie = 1;
+  plain.player = &plain_player;
+  goalie.player = &goalie_player;
+  radius_plain_.assign(n + 1, c.kickable_area);
+  radius_goalie_.assign(n + 1, c.kickable_area);
+  for (size_t k = 1; k <= n; ++k) {
+    radius_plain_[k] = reacted_radius(plain, static_cast<int>(k));
+    radius_goalie_[k] = reacted_radius(goalie, static_cast<int>(k));
+  }
+  // At count k the entries have run k + 1 cycles; before they react their
+  // disk is the kickable area.
+  bound_plain_.assign(n + 1, c.kickable_area);
+  bound_goalie_.assign(n + 1, c.kickable_area);
+  bound_risky_.assign(n + 1, 1.0f);
+  float plain_max = c.kickable_area, goalie_max = c.kickable_area;
+  for (size_t k = 0; k + 1 <= n; ++k) {
+    plain_max = std::max(plain_max, radius_plain_[k + 1]);
+    goalie_max = std::max(goalie_max, radius_goalie_[k + 1]);
+    bound_plain_[k] = plain_max;
+    bound_goalie_[k] = goalie_max;
   }
 }

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <vector>
 
 #include "frame/geometry.h"
 #include "skills/objects.h"
@@ -73,6 +74,8 @@ struct Est_Player_Path {
   // path is), the reach since the start, and the penalties near me and for
   // an old position.
   void enlarge();
+  // The step length of enlarge() from cycle on.
+  static int step_after(int cycle);
 };
 
 // One opponent (or player of unknown team) that might intercept.
@@ -145,8 +148,6 @@ class TEstimated_Pass : public TWith_Ball {
   void set_all_opponents();
   void normalize_opponents();
   void enlarge_opponents(int cycles, int min_delay, bool receiver_is_me, TPoint target);
-  // The same for the entries whose mask byte is set (all with a null mask).
-  void enlarge_opponents(int cycles, int min_delay, bool receiver_is_me, TPoint target, const unsigned char* mask);
   void enlarge_passing_players();
 
   float nearest_front_player_dist() const;
@@ -161,6 +162,58 @@ class TEstimated_Pass : public TWith_Ball {
  private:
   void add_path(TPlayer* p, int unum, float dir_deg, bool self);
   static Est_Opponent opponent_entry(TPlayer* p, int index);
+
+  // The opponent model's reaction: the extra turns a target's area gives,
+  // the cycles before an entry reacts, and the radius of its disk after
+  // cycle cycles once it has reacted.
+  static int area_extra_turns(TPoint target);
+  static int reaction_delay(const Est_Opponent& o, int min_delay, bool receiver_is_me, int area_turns);
+  static float reacted_radius(const Est_Opponent& o, int cycle);
+
+  // The value of a pass to unum at t, arriving after n cycles, that no
+  // opponent wins; together: an opponent arrives in the receiver's cycle.
+  // Without the freeness factor (at most 1) it is an upper bound.
+  float pass_value(TPoint t, int n, int unum, bool self, bool together, bool with_freeness) const;
+
+  // Every candidate's simulation starts the opponent entries afresh from
+  // their players' records, so their positions after each step are the
+  // same for all candidates: made once per search (and for a candidate
+  // tested on its own), read by good_pass.
+  struct Opponent_Tracks {
+    int steps = -1;           // positions after 0 .. steps steps
+    size_t count = 0;         // entries
+    std::vector<TPoint> pos;  // [step * count + entry]
+    // Per entry: how far it can drift in all (infinite for a ball decay
+    // outside 0..1), the goalie mark, and the reaction delay before the
+    // target's area turns for a pass to another player and to myself.
+    std::vector<float> drift;
+    std::vector<unsigned char> goalie;
+    std::vector<int> delay_other, delay_self;
+  };
+  Opponent_Tracks tracks_;
+  bool tracks_kept_ = false;  // the search's tracks serve all its candidates
+  void make_tracks(int steps);
+
+  // One candidate's view of the model, reused from candidate to candidate:
+  // the ball's positions, and the entries that could reach the ball at all,
+  // each with the counts at which it could.
+  struct Active_Entry {
+    int entry;
+    int first, last;  // counts
+    int delay;
+    const float* radius;  // by cycle once reacted
+  };
+  std::vector<TPoint> ball_track_;  // by count
+  // The entries' disk radii by cycle once reacted, plain and with the
+  // goalie mark; the largest disk an entry of either kind can have at each
+  // count (no smaller than at the counts before).
+  std::vector<float> radius_plain_, radius_goalie_, bound_plain_, bound_goalie_, bound_risky_;
+  // By count, for either kind: the ball's way along the pass plus and
+  // minus the largest disk, made monotone (see select_reaching_entries).
+  std::vector<float> ahead_plain_, ahead_goalie_, behind_plain_, behind_goalie_;
+  std::vector<Active_Entry> active_;
+  // Fills active_ from ball_track_ (counts 0 .. last) and the tracks.
+  void select_reaching_entries(TPoint ball, int last, int min_delay, bool self, TPoint t, bool risky);
 };
 
 // The assessor proposes the dribble: its value beats the pass's, or no pass

@@ -3,6 +3,7 @@
 // the assessor's choice between the best pass and a safe dribble.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "frame/core.h"
@@ -26,13 +27,18 @@ bool in_our_penalty_area(TPoint p) {
 
 float angle_of(TPoint v) { return std::atan2(v.y, v.x); }
 
-// Distance from p to the segment a-b.
-float segment_distance(TPoint p, TPoint a, TPoint b) {
-  const TPoint ab = b - a;
-  const float l2 = ab.x * ab.x + ab.y * ab.y;
-  float t = l2 > 0 ? ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / l2 : 0;
-  t = std::max(0.0f, std::min(1.0f, t));
-  return distance(p, a + ab * t);
+// Whether length(p - q) <= r, taking the square root only near the edge
+// of the disk: away from it the squares decide the same way.
+inline bool within(TPoint p, TPoint q, float r) {
+  const float dx = p.x - q.x;
+  const float dy = p.y - q.y;
+  const float d2 = dx * dx + dy * dy;
+  if (r >= 1e-15f && r <= 1e15f) {
+    const float r2 = r * r;
+    if (d2 > r2 * 1.0001f) return false;
+    if (d2 < r2 * 0.9999f) return true;
+  }
+  return std::sqrt(d2) <= r;
 }
 
 // The pass (or dribble) value exponent of the freeness at t.
@@ -105,6 +111,75 @@ bool dribble_wins(float dribble_value, const Pass_Info& pass, int play_mode) {
 
 // ---- The candidate test ----
 
+void TEstimated_Pass::select_reaching_entries(TPoint ball, int last, int min_delay, bool self, TPoint t, bool risky) {
+  const int area_turns = area_extra_turns(t);
+  active_.clear();
+  if (last < 0) return;
+  // The ball's positions lie on the line from ball toward the last one, u
+  // its direction (any direction when the ball hardly moves: the positions
+  // then stand within way_length of ball). An entry whose position is at
+  // along and across of ball in that frame, and that can drift by at most
+  // drift, is at count k at least |along - s(k)| - drift and across -
+  // drift from the ball, s(k) the ball's way along u by then; it can reach
+  // the ball only where its largest disk L(k) covers both. So its first
+  // count is the first with L(k) >= across - slack and s(k) + L(k) >=
+  // along - slack, its last count the last with s(k) - L(k) <= along +
+  // slack; the slack adds to the drift a margin far above the rounding of
+  // the positions. The ahead arrays are made non-decreasing from the
+  // start and the behind arrays from the end, which leaves those first and
+  // last counts as they are and lets a scan stop at the first match.
+  const TPoint way = ball_track_[last] - ball;
+  const float way_length = length(way);
+  const bool straight = way_length > 1e-3f;
+  const TPoint u = straight ? way * (1 / way_length) : TPoint(1, 0);
+  const float slack_base = 0.01f + 1e-4f * way_length + (straight ? 0.0f : way_length);
+  const float* bound[2] = {risky ? bound_risky_.data() : bound_plain_.data(),
+                           risky ? bound_risky_.data() : bound_goalie_.data()};
+  std::vector<float>* ahead[2] = {&ahead_plain_, &ahead_goalie_};
+  std::vector<float>* behind[2] = {&behind_plain_, &behind_goalie_};
+  const size_t counts = static_cast<size_t>(last + 1);
+  for (int kind = 0; kind < 2; ++kind) {
+    std::vector<float>& lo = *ahead[kind];
+    std::vector<float>& hi = *behind[kind];
+    lo.resize(counts);
+    hi.resize(counts);
+    for (int k = 0; k <= last; ++k) {
+      const TPoint d = ball_track_[k] - ball;
+      const float s = d.x * u.x + d.y * u.y;
+      lo[k] = s + bound[kind][k];
+      hi[k] = s - bound[kind][k];
+    }
+    for (int k = 1; k <= last; ++k) lo[k] = std::max(lo[k], lo[k - 1]);
+    for (int k = last - 1; k >= 0; --k) hi[k] = std::min(hi[k], hi[k + 1]);
+  }
+  const TPoint* start = tracks_.pos.data();
+  for (size_t i = 0; i < tracks_.count; ++i) {
+    const int kind = tracks_.goalie[i];
+    const int delay = std::max((self ? tracks_.delay_self[i] : tracks_.delay_other[i]) + area_turns, min_delay);
+    const float* radius = kind ? radius_goalie_.data() : radius_plain_.data();
+    const float drift = risky ? 0.0f : tracks_.drift[i];
+    const float dx = start[i].x - ball.x;
+    const float dy = start[i].y - ball.y;
+    const float slack = drift + slack_base + 1e-4f * (std::fabs(dx) + std::fabs(dy));
+    const float along = dx * u.x + dy * u.y;
+    const float across = std::fabs(dx * u.y - dy * u.x);
+    if (!(slack < std::numeric_limits<float>::infinity()) || std::isnan(along) || std::isnan(across)) {
+      active_.push_back({static_cast<int>(i), 0, last, delay, radius});
+      continue;
+    }
+    const float* b = bound[kind];
+    const std::vector<float>& lo = *ahead[kind];
+    const std::vector<float>& hi = *behind[kind];
+    if (across - slack > b[last] || along - slack > lo[last] || along + slack < hi[0]) continue;
+    // Short scans: the counts are few, and a near entry stops them early.
+    int first = 0;
+    while (b[first] < across - slack || lo[first] < along - slack) ++first;
+    int final = last;
+    while (final >= first && hi[final] > along + slack) --final;
+    if (first <= final) active_.push_back({static_cast<int>(i), first, final, delay, radius});
+  }
+}
+
 Good_Pass_Info TEstimated_Pass::good_pass(TPoint vel, TPoint ball, int n, TPoint t, TPoint receiver_pos, int unum,
                                           int start, float* chance, bool, bool risky) {
   static Good_Pass_Info good_pass_info;
@@ -113,63 +188,70 @@ Good_Pass_Info TEstimated_Pass::good_pass(TPoint vel, TPoint ball, int n, TPoint
   Good_Pass_Info& info = good_pass_info;
   info = Good_Pass_Info();
   *chance = 0;
-  normalize_opponents();
   const bool self = unum == c.inf.uniform;
   const float offside_diff = t.x - map->offside_line;
   const int min_delay = offside_diff > 5 ? start : 0;
   info.op_first_player = -1;
   info.op_rcv_mtr = -1;
 
-  // Every ball position of the simulation lies on the segment from the ball
-  // to the target. An opponent that cannot come within its largest disk of
-  // that segment, even drifting with its whole velocity, never reaches the
-  // ball: it is left out of the simulation, which then gives the same
-  // answer sooner.
-  static std::vector<unsigned char> near;
-  near.assign(opponents.size(), 1);
-  const float decay = c.ball_decay;
-  const float largest = std::max(cache.reach_at(n + 2).radius + std::max(2.1f - c.kickable_area, 0.0f),
-                                 std::max(1.0f, c.kickable_area));
-  const float drift_cycles = decay < 1 && decay >= 0 ? 1 / (1 - decay) : static_cast<float>(n + 2);
-  for (size_t i = 0; i < opponents.size(); ++i) {
-    const Est_Opponent& o = opponents[i];
-    const float reach = largest + length(o.vel) * drift_cycles + 0.01f;
-    if (segment_distance(o.pos, ball, t) > reach) near[i] = 0;
+  // The ball's positions, count 0 to last: it rolls for n cycles, then the
+  // receiver has it.
+  const int last = n + 1;
+  const int counts = std::max(last + 1, 0);
+  if (!tracks_kept_ || tracks_.steps < counts || tracks_.count != opponents.size()) make_tracks(counts);
+  ball_track_.resize(static_cast<size_t>(counts));
+  {
+    TPoint b = ball;
+    TPoint bv = vel;
+    for (int count = 0; count <= last; ++count) {
+      if (count < n) b += bv;
+      ball_track_[count] = b;
+      bv *= c.ball_decay;
+    }
   }
+  select_reaching_entries(ball, last, min_delay, self, t, risky);
 
   bool reached = false;
   bool opp_reached = false;
-  TPoint b = ball;
-  TPoint bv = vel;
-  const float pass_dir = angle_of(bv);
-  for (int count = 0; count <= n + 1 && !reached; ++count) {
-    if (count < n) b += bv;
-    if (!risky) enlarge_opponents(1, min_delay, self, t, near.data());
-    for (size_t i = 0; i < opponents.size(); ++i) {
-      if (near[i] == 0) continue;
-      const Est_Opponent& o = opponents[i];
-      if (self && distance(o.pos, receiver_pos) < 4 &&
-          std::fabs(get_normal_angle_rad(angle_of(o.pos - receiver_pos) - pass_dir)) > SELF_PASS_BLIND_ANGLE)
+  const float pass_dir = self ? angle_of(vel) : 0;
+  const float kickable = c.kickable_area;
+  for (int count = 0; count <= last && !reached; ++count) {
+    const TPoint b = ball_track_[count];
+    // The entries have moved count + 1 steps, or stand where they are for
+    // a risky pass.
+    const TPoint* row = &tracks_.pos[static_cast<size_t>(risky ? 0 : count + 1) * tracks_.count];
+    for (const Active_Entry& a : active_) {
+      if (count < a.first || count > a.last) continue;
+      const TPoint o = row[a.entry];
+      if (self && distance(o, receiver_pos) < 4 &&
+          std::fabs(get_normal_angle_rad(angle_of(o - receiver_pos) - pass_dir)) > SELF_PASS_BLIND_ANGLE)
         continue;
-      const float r = risky ? 1.0f : o.radius;
-      if (distance(o.pos, b) <= r) {
+      const float r = risky ? 1.0f : count + 1 > a.delay ? a.radius[count + 1] : kickable;
+      if (within(o, b, r)) {
         reached = true;
         opp_reached = count < n || (count == n && (self || t.x <= -5));
-        info.op_first_player = o.index;
+        info.op_first_player = opponents[a.entry].index;
         info.op_rcv_mtr = static_cast<float>(count);
-        info.opp_pos = o.pos;
+        info.opp_pos = o;
         break;
       }
     }
-    bv *= c.ball_decay;
   }
   if (!reached) info.op_rcv_mtr = static_cast<float>(-(n + 1));
   info.tm_rcv_mtr = static_cast<float>(n);
   info.successful = !opp_reached;
   if (opp_reached) return info;
 
+  *chance = pass_value(t, n, unum, self, info.op_rcv_mtr == static_cast<float>(n), true);
+  return info;
+}
+
+float TEstimated_Pass::pass_value(TPoint t, int n, int unum, bool self, bool together, bool with_freeness) const {
+  const TCore& c = *core;
+  const TWorld_Model* map = c.map;
   float v = c.position_chance(t);
-  v = v * v * std::pow(c.position_freeness(t, n), freeness_exponent(t, self));
+  v = v * v;
+  if (with_freeness) v = v * std::pow(c.position_freeness(t, n), freeness_exponent(t, self));
 
   // A ball that drifted far this game toward the target's side (from the
   // wind of the server) makes the pass less sure.
@@ -180,7 +262,7 @@ Good_Pass_Info TEstimated_Pass::good_pass(TPoint vel, TPoint ball, int n, TPoint
     if (gamma < 0.33f) v *= 0.4f;
     if (gamma < 0.46f) v *= 0.4f;
   }
-  if (info.op_rcv_mtr == static_cast<float>(n)) v *= 0.7f;
+  if (together) v *= 0.7f;
 
   const TPoint me = map->me->pos;
   const float stamina = static_cast<float>(c.inf.sense.stamina);
@@ -194,8 +276,7 @@ Good_Pass_Info TEstimated_Pass::good_pass(TPoint vel, TPoint ball, int n, TPoint
   }
   if (map->ball.pos.x < 40 && me.x - t.x > 5) v *= 0.1f;
   v *= advice_pass_factor(unum, t);
-  *chance = v;
-  return info;
+  return v;
 }
 
 // ---- The search ----
@@ -238,6 +319,19 @@ Pass_Info TEstimated_Pass::set_all_available_passes() {
     res.risky = risky;
   };
 
+  // Candidates of the current path not simulated yet.
+  struct Candidate {
+    TPoint vel, t, receiver_pos;
+    int cycle;
+  };
+  static std::vector<Candidate> pending;
+
+  // The opponent entries' positions, for every cycle a candidate can reach.
+  int last_cycle = 0;
+  for (int i = 0; i < LAST_SEARCH_STEP; ++i) last_cycle += Est_Player_Path::step_after(last_cycle);
+  make_tracks(last_cycle + 2);
+  tracks_kept_ = true;
+
   for (Est_Player_Path& path : paths) {
     // The earliest cycle the ball could meet the receiver; a speed ratio of
     // 1 or less (a misconfigured server) gives no bound from the approach.
@@ -254,10 +348,19 @@ Pass_Info TEstimated_Pass::set_all_available_passes() {
     if (first > LAST_SEARCH_STEP) continue;
 
     const bool self = path.unum == uniform;
+    const TPoint heading(std::cos(path.dir), std::sin(path.dir));
+    // An opponent wins the ball near the target: the later cycles of the
+    // path are no better, unless I am in their penalty area with their
+    // goalie coming out and the pass is to another player.
+    const bool keep_on = me_in_their_area && goalie_out && !self;
+    const auto ends_path = [&](const Good_Pass_Info& g, TPoint t, int cycle) {
+      return !g.successful && distance(t, g.opp_pos) < (cycle - 2) * c.player_speed_max && !keep_on;
+    };
+    pending.clear();
     for (int counter = first; counter <= LAST_SEARCH_STEP; ++counter) {
       path.enlarge();
       if (path.radius < 0) continue;
-      const TPoint t = path.pos + TPoint(std::cos(path.dir), std::sin(path.dir)) * path.radius;
+      const TPoint t = path.pos + heading * path.radius;
       if (point_out_of_bounds(t, 1.0f)) break;
       if (t.x + margin < ball.pos.x) {
         if (std::fabs(path.dir) > PI_F / 2) break;
@@ -279,13 +382,35 @@ Pass_Info TEstimated_Pass::set_all_available_passes() {
       if (distance(ball.pos + vel, my_next) <= c.kickable_area) continue;
       if (length(vel - ball.vel) > max_kick) continue;
 
+      // A candidate whose value could not beat the best so far is not
+      // simulated yet: its value is that of the target, times factors of
+      // at most 1 that the simulation adds (0 when an opponent wins, 0.7
+      // when one arrives with the receiver), so neither it nor its risky
+      // variant can be taken. Whether an opponent wins it near the target,
+      // which ends the path, is asked only when a later candidate of the
+      // path is worth a simulation.
+      if (!(pass_value(t, path.cycle, path.unum, self, false, false) > best) ||
+          !(pass_value(t, path.cycle, path.unum, self, false, true) > best)) {
+        pending.push_back({vel, t, path.pos, path.cycle});
+        continue;
+      }
+      bool ended = false;
+      for (const Candidate& p : pending) {
+        float ignored = 0;
+        const Good_Pass_Info g = good_pass(p.vel, ball.pos, p.cycle, p.t, p.receiver_pos, path.unum, path.start,
+                                           &ignored, false, false);
+        if (ends_path(g, p.t, p.cycle)) {
+          ended = true;
+          break;
+        }
+      }
+      pending.clear();
+      if (ended) break;
+
       float value = 0;
       const Good_Pass_Info g =
           good_pass(vel, ball.pos, path.cycle, t, path.pos, path.unum, path.start, &value, false, false);
-      if (!g.successful) {
-        const bool keep_on = me_in_their_area && goalie_out && !self;
-        if (distance(t, g.opp_pos) < (path.cycle - 2) * c.player_speed_max && !keep_on) break;
-      }
+      if (ends_path(g, t, path.cycle)) break;
       if (value > best) {
         take(path, t, speed, g, value, false);
         best = value;
@@ -301,6 +426,7 @@ Pass_Info TEstimated_Pass::set_all_available_passes() {
       }
     }
   }
+  tracks_kept_ = false;
   return res;
 }
 
