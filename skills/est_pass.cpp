@@ -341,6 +341,14 @@ void TEstimated_Pass::make_tracks(int steps) {
   tracks_.goalie.resize(m);
   tracks_.delay_other.resize(m);
   tracks_.delay_self.resize(m);
+  tracks_.has_kind[0] = tracks_.has_kind[1] = false;
+  tracks_.start_x.resize(m);
+  tracks_.start_y.resize(m);
+  tracks_.no_drift.assign(m, 0.0f);
+  active_entry_.resize(m);
+  need_across_.resize(m);
+  need_ahead_.resize(m);
+  need_behind_.resize(m);
   // The same steps as normalize_opponents and enlarge_opponents make.
   for (size_t i = 0; i < m; ++i) {
     const Est_Opponent& o = opponents[i];
@@ -349,9 +357,12 @@ void TEstimated_Pass::make_tracks(int steps) {
     TPoint vel = vel_if_sure(p);
     tracks_.drift[i] = bounded ? length(vel) / (1 - decay) : std::numeric_limits<float>::infinity();
     tracks_.goalie[i] = p.goalie == 1;
+    tracks_.has_kind[tracks_.goalie[i]] = true;
     tracks_.delay_other[i] = reaction_delay(o, std::numeric_limits<int>::min(), false, 0);
     tracks_.delay_self[i] = reaction_delay(o, std::numeric_limits<int>::min(), true, 0);
     tracks_.pos[i] = pos;
+    tracks_.start_x[i] = pos.x;
+    tracks_.start_y[i] = pos.y;
     for (size_t k = 1; k <= n; ++k) {
       pos += vel;
       vel *= decay;
@@ -374,11 +385,19 @@ void TEstimated_Pass::make_tracks(int steps) {
   bound_plain_.assign(n + 1, c.kickable_area);
   bound_goalie_.assign(n + 1, c.kickable_area);
   bound_risky_.assign(n + 1, 1.0f);
-  float plain_max = c.kickable_area, goalie_max = c.kickable_area;
+  // A radius that is no number bounds nothing.
+  const auto widen = [](float a, float b) {
+    return std::isnan(a) || std::isnan(b) ? std::numeric_limits<float>::infinity() : std::max(a, b);
+  };
+  float plain_max = widen(c.kickable_area, c.kickable_area), goalie_max = plain_max;
   for (size_t k = 0; k + 1 <= n; ++k) {
-    plain_max = std::max(plain_max, radius_plain_[k + 1]);
-    goalie_max = std::max(goalie_max, radius_goalie_[k + 1]);
+    plain_max = widen(plain_max, radius_plain_[k + 1]);
+    goalie_max = widen(goalie_max, radius_goalie_[k + 1]);
     bound_plain_[k] = plain_max;
     bound_goalie_[k] = goalie_max;
   }
+  bound_plain_[n] = plain_max;
+  bound_goalie_[n] = goalie_max;
+  for (std::vector<float>* v : {&ahead_plain_, &ahead_goalie_, &behind_plain_, &behind_goalie_, &way_along_})
+    v->assign(n + 1, 0);
 }

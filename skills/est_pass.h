@@ -183,12 +183,14 @@ class TEstimated_Pass : public TWith_Ball {
     int steps = -1;           // positions after 0 .. steps steps
     size_t count = 0;         // entries
     std::vector<TPoint> pos;  // [step * count + entry]
+    std::vector<float> start_x, start_y, no_drift;  // positions at step 0; zeros
     // Per entry: how far it can drift in all (infinite for a ball decay
     // outside 0..1), the goalie mark, and the reaction delay before the
     // target's area turns for a pass to another player and to myself.
     std::vector<float> drift;
     std::vector<unsigned char> goalie;
     std::vector<int> delay_other, delay_self;
+    bool has_kind[2] = {false, false};  // some entry without, with the mark
   };
   Opponent_Tracks tracks_;
   bool tracks_kept_ = false;  // the search's tracks serve all its candidates
@@ -196,24 +198,24 @@ class TEstimated_Pass : public TWith_Ball {
 
   // One candidate's view of the model, reused from candidate to candidate:
   // the ball's positions, and the entries that could reach the ball at all,
-  // each with the counts at which it could.
-  struct Active_Entry {
-    int entry;
-    int first, last;  // counts
-    int delay;
-    const float* radius;  // by cycle once reacted
-  };
+  // each with what its kind's largest disk and ahead and behind arrays must
+  // reach at a count where it could (see select_reaching_entries).
+  size_t n_active_ = 0;
+  std::vector<int> active_entry_;
+  std::vector<float> need_across_, need_ahead_, need_behind_;  // by entry
   std::vector<TPoint> ball_track_;  // by count
   // The entries' disk radii by cycle once reacted, plain and with the
   // goalie mark; the largest disk an entry of either kind can have at each
   // count (no smaller than at the counts before).
   std::vector<float> radius_plain_, radius_goalie_, bound_plain_, bound_goalie_, bound_risky_;
   // By count, for either kind: the ball's way along the pass plus and
-  // minus the largest disk, made monotone (see select_reaching_entries).
+  // minus the largest disk, made monotone (see select_reaching_entries);
+  // sized for the tracks' steps.
   std::vector<float> ahead_plain_, ahead_goalie_, behind_plain_, behind_goalie_;
-  std::vector<Active_Entry> active_;
-  // Fills active_ from ball_track_ (counts 0 .. last) and the tracks.
-  void select_reaching_entries(TPoint ball, int last, int min_delay, bool self, TPoint t, bool risky);
+  std::vector<float> way_along_;  // the ball's way along the pass by count
+  // Fills the active entries from ball_track_ (counts 0 .. last) and the
+  // tracks.
+  void select_reaching_entries(TPoint ball, int last, bool risky);
 };
 
 // The assessor proposes the dribble: its value beats the pass's, or no pass

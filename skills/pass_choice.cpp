@@ -41,6 +41,26 @@ inline bool within(TPoint p, TPoint q, float r) {
   return std::sqrt(d2) <= r;
 }
 
+// The needs of m opponent entries starting at (x, y) and drifting at most
+// drift, for a ball going from ball along u (see select_reaching_entries):
+// one pass without branches over separate arrays, which the compiler
+// works on several entries at a time.
+void entry_needs(size_t m, const float* __restrict x, const float* __restrict y, const float* __restrict drift,
+                 TPoint ball, TPoint u, float slack_base, float* __restrict need_across,
+                 float* __restrict need_ahead, float* __restrict need_behind) {
+  const float bx = ball.x, by = ball.y, ux = u.x, uy = u.y;
+  for (size_t i = 0; i < m; ++i) {
+    const float dx = x[i] - bx;
+    const float dy = y[i] - by;
+    const float slack = drift[i] + slack_base + 1e-4f * (std::fabs(dx) + std::fabs(dy));
+    const float along = dx * ux + dy * uy;
+    const float across = std::fabs(dx * uy - dy * ux);
+    need_across[i] = across - slack;
+    need_ahead[i] = along - slack;
+    need_behind[i] = along + slack;
+  }
+}
+
 // The pass (or dribble) value exponent of the freeness at t.
 float freeness_exponent(TPoint t, bool self) {
   const TCore& c = *core;
@@ -63,15 +83,18 @@ float TCore::position_chance(TPoint p) const {
 }
 
 float TCore::position_freeness(TPoint p, int) const {
+  // Lengths as length() gives them, worked out here: this runs for every
+  // pass candidate.
+  const auto norm = [](TPoint v) { return std::sqrt(v.x * v.x + v.y * v.y); };
   const TPoint to_goal = TPoint(52, 0) - p;
-  const float goal_dist = length(to_goal);
+  const float goal_dist = norm(to_goal);
   const float cos_one = std::cos(1.0f);
   float value = 1;
   for (int i = 1; i <= 20; ++i) {
     const TPlayer& o = map->opponents[i];
     if (!o.know_pos()) continue;
     const TPoint to_o = o.pos - p;
-    const float d = length(to_o);
+    const float d = norm(to_o);
     // Within 1 radian of the way to (52, 0), by the cosine of the angle
     // between the two directions (a zero vector has direction 0).
     bool toward;
@@ -111,9 +134,8 @@ bool dribble_wins(float dribble_value, const Pass_Info& pass, int play_mode) {
 
 // ---- The candidate test ----
 
-void TEstimated_Pass::select_reaching_entries(TPoint ball, int last, int min_delay, bool self, TPoint t, bool risky) {
-  const int area_turns = area_extra_turns(t);
-  active_.clear();
+void TEstimated_Pass::select_reaching_entries(TPoint ball, int last, bool risky) {
+  n_active_ = 0;
   if (last < 0) return;
   // The ball's positions lie on the line from ball toward the last one, u
   // its direction (any direction when the ball hardly moves: the positions
@@ -121,13 +143,13 @@ void TEstimated_Pass::select_reaching_entries(TPoint ball, int last, int min_del
   // along and across of ball in that frame, and that can drift by at most
   // drift, is at count k at least |along - s(k)| - drift and across -
   // drift from the ball, s(k) the ball's way along u by then; it can reach
-  // the ball only where its largest disk L(k) covers both. So its first
-  // count is the first with L(k) >= across - slack and s(k) + L(k) >=
-  // along - slack, its last count the last with s(k) - L(k) <= along +
-  // slack; the slack adds to the drift a margin far above the rounding of
-  // the positions. The ahead arrays are made non-decreasing from the
-  // start and the behind arrays from the end, which leaves those first and
-  // last counts as they are and lets a scan stop at the first match.
+  // the ball only where its largest disk L(k) covers both: L(k) >= across
+  // - slack, s(k) + L(k) >= along - slack and s(k) - L(k) <= along +
+  // slack, the slack adding to the drift a margin far above the rounding
+  // of the positions. The ahead arrays are made non-decreasing from the
+  // start and the behind arrays from the end, which changes none of these
+  // answers. An entry that fails the first two tests at the last count, or
+  // the third at count 0, fails them at every count and is left out.
   const TPoint way = ball_track_[last] - ball;
   const float way_length = length(way);
   const bool straight = way_length > 1e-3f;
@@ -135,49 +157,49 @@ void TEstimated_Pass::select_reaching_entries(TPoint ball, int last, int min_del
   const float slack_base = 0.01f + 1e-4f * way_length + (straight ? 0.0f : way_length);
   const float* bound[2] = {risky ? bound_risky_.data() : bound_plain_.data(),
                            risky ? bound_risky_.data() : bound_goalie_.data()};
-  std::vector<float>* ahead[2] = {&ahead_plain_, &ahead_goalie_};
-  std::vector<float>* behind[2] = {&behind_plain_, &behind_goalie_};
-  const size_t counts = static_cast<size_t>(last + 1);
+  float* ahead[2] = {ahead_plain_.data(), ahead_goalie_.data()};
+  float* behind[2] = {behind_plain_.data(), behind_goalie_.data()};
+  float* way_along = way_along_.data();
+  for (int k = 0; k <= last; ++k) {
+    const TPoint d = ball_track_[k] - ball;
+    way_along[k] = d.x * u.x + d.y * u.y;
+  }
   for (int kind = 0; kind < 2; ++kind) {
-    std::vector<float>& lo = *ahead[kind];
-    std::vector<float>& hi = *behind[kind];
-    lo.resize(counts);
-    hi.resize(counts);
+    if (!tracks_.has_kind[kind]) continue;
+    float* lo = ahead[kind];
+    float* hi = behind[kind];
+    const float* b = bound[kind];
     for (int k = 0; k <= last; ++k) {
-      const TPoint d = ball_track_[k] - ball;
-      const float s = d.x * u.x + d.y * u.y;
-      lo[k] = s + bound[kind][k];
-      hi[k] = s - bound[kind][k];
+      lo[k] = way_along[k] + b[k];
+      hi[k] = way_along[k] - b[k];
     }
     for (int k = 1; k <= last; ++k) lo[k] = std::max(lo[k], lo[k - 1]);
     for (int k = last - 1; k >= 0; --k) hi[k] = std::min(hi[k], hi[k + 1]);
   }
-  const TPoint* start = tracks_.pos.data();
-  for (size_t i = 0; i < tracks_.count; ++i) {
-    const int kind = tracks_.goalie[i];
-    const int delay = std::max((self ? tracks_.delay_self[i] : tracks_.delay_other[i]) + area_turns, min_delay);
-    const float* radius = kind ? radius_goalie_.data() : radius_plain_.data();
-    const float drift = risky ? 0.0f : tracks_.drift[i];
-    const float dx = start[i].x - ball.x;
-    const float dy = start[i].y - ball.y;
-    const float slack = drift + slack_base + 1e-4f * (std::fabs(dx) + std::fabs(dy));
-    const float along = dx * u.x + dy * u.y;
-    const float across = std::fabs(dx * u.y - dy * u.x);
-    if (!(slack < std::numeric_limits<float>::infinity()) || std::isnan(along) || std::isnan(across)) {
-      active_.push_back({static_cast<int>(i), 0, last, delay, radius});
-      continue;
-    }
-    const float* b = bound[kind];
-    const std::vector<float>& lo = *ahead[kind];
-    const std::vector<float>& hi = *behind[kind];
-    if (across - slack > b[last] || along - slack > lo[last] || along + slack < hi[0]) continue;
-    // Short scans: the counts are few, and a near entry stops them early.
-    int first = 0;
-    while (b[first] < across - slack || lo[first] < along - slack) ++first;
-    int final = last;
-    while (final >= first && hi[final] > along + slack) --final;
-    if (first <= final) active_.push_back({static_cast<int>(i), first, final, delay, radius});
+  // The three needs of every entry. A need that is no number (a position
+  // or velocity that is none) fails no test: such an entry is tested at
+  // every count, as is one whose drift has no bound (an infinite slack).
+  entry_needs(tracks_.count, tracks_.start_x.data(), tracks_.start_y.data(),
+              (risky ? tracks_.no_drift : tracks_.drift).data(), ball, u, slack_base, need_across_.data(),
+              need_ahead_.data(), need_behind_.data());
+  const size_t m = tracks_.count;
+  const float* need_across = need_across_.data();
+  const float* need_ahead = need_ahead_.data();
+  const float* need_behind = need_behind_.data();
+  const unsigned char* goalie = tracks_.goalie.data();
+  const float max_across[2] = {bound[0][last], bound[1][last]};
+  const float max_ahead[2] = {ahead[0][last], ahead[1][last]};
+  const float min_behind[2] = {behind[0][0], behind[1][0]};
+  int* active = active_entry_.data();
+  size_t n = 0;
+  for (size_t i = 0; i < m; ++i) {
+    const int kind = goalie[i];
+    const bool never = need_across[i] > max_across[kind] || need_ahead[i] > max_ahead[kind] ||
+                       need_behind[i] < min_behind[kind];
+    active[n] = static_cast<int>(i);
+    n += never ? 0 : 1;
   }
+  n_active_ = n;
 }
 
 Good_Pass_Info TEstimated_Pass::good_pass(TPoint vel, TPoint ball, int n, TPoint t, TPoint receiver_pos, int unum,
@@ -209,28 +231,42 @@ Good_Pass_Info TEstimated_Pass::good_pass(TPoint vel, TPoint ball, int n, TPoint
       bv *= c.ball_decay;
     }
   }
-  select_reaching_entries(ball, last, min_delay, self, t, risky);
+  select_reaching_entries(ball, last, risky);
 
   bool reached = false;
   bool opp_reached = false;
   const float pass_dir = self ? angle_of(vel) : 0;
   const float kickable = c.kickable_area;
+  const int area_turns = area_extra_turns(t);
+  const float* bound[2] = {risky ? bound_risky_.data() : bound_plain_.data(),
+                           risky ? bound_risky_.data() : bound_goalie_.data()};
+  const float* ahead[2] = {ahead_plain_.data(), ahead_goalie_.data()};
+  const float* behind[2] = {behind_plain_.data(), behind_goalie_.data()};
+  const float* radius[2] = {radius_plain_.data(), radius_goalie_.data()};
   for (int count = 0; count <= last && !reached; ++count) {
     const TPoint b = ball_track_[count];
     // The entries have moved count + 1 steps, or stand where they are for
     // a risky pass.
     const TPoint* row = &tracks_.pos[static_cast<size_t>(risky ? 0 : count + 1) * tracks_.count];
-    for (const Active_Entry& a : active_) {
-      if (count < a.first || count > a.last) continue;
-      const TPoint o = row[a.entry];
+    for (size_t j = 0; j < n_active_; ++j) {
+      const int i = active_entry_[j];
+      const int kind = tracks_.goalie[i];
+      if (bound[kind][count] < need_across_[i] || ahead[kind][count] < need_ahead_[i] ||
+          behind[kind][count] > need_behind_[i])
+        continue;
+      const TPoint o = row[i];
       if (self && distance(o, receiver_pos) < 4 &&
           std::fabs(get_normal_angle_rad(angle_of(o - receiver_pos) - pass_dir)) > SELF_PASS_BLIND_ANGLE)
         continue;
-      const float r = risky ? 1.0f : count + 1 > a.delay ? a.radius[count + 1] : kickable;
+      float r = 1.0f;
+      if (!risky) {
+        const int delay = std::max((self ? tracks_.delay_self[i] : tracks_.delay_other[i]) + area_turns, min_delay);
+        r = count + 1 > delay ? radius[kind][count + 1] : kickable;
+      }
       if (within(o, b, r)) {
         reached = true;
         opp_reached = count < n || (count == n && (self || t.x <= -5));
-        info.op_first_player = opponents[a.entry].index;
+        info.op_first_player = opponents[i].index;
         info.op_rcv_mtr = static_cast<float>(count);
         info.opp_pos = o;
         break;
