@@ -1,10 +1,10 @@
 // The pass assessor with the ball at my feet, in the worlds of
-// support/pass_worlds.h: a typical one, a crowded one, the worst case the
-// search can be given (every teammate slot a receiver close ahead, every
-// opponent and unknown-player slot filled and in every candidate's
-// simulation to its end) and the earlier, spread-out worst case. Each
-// iteration is a new cycle, so the view freshness answers are not served
-// from the last iteration's cache.
+// support/pass_worlds.h: a typical one, a crowded one, the worst case
+// known (every teammate, opponent and unknown-player slot filled, packed
+// among each other ahead of me), and two earlier worst cases (the
+// opponents packed behind the ball; the receivers spread out ahead with
+// the opponents far behind). Each iteration is a new cycle, so the view
+// freshness answers are not served from the last iteration's cache.
 #include <benchmark/benchmark.h>
 
 #include "frame/core.h"
@@ -48,11 +48,13 @@ void run(benchmark::State& state, Pass_World w) {
 void BM_PassAssessTypical(benchmark::State& state) { run(state, Pass_World::typical); }
 void BM_PassAssessCrowded(benchmark::State& state) { run(state, Pass_World::crowded); }
 void BM_PassAssessWorst(benchmark::State& state) { run(state, Pass_World::worst); }
+void BM_PassAssessBehind(benchmark::State& state) { run(state, Pass_World::behind); }
 void BM_PassAssessSpread(benchmark::State& state) { run(state, Pass_World::spread); }
 
 BENCHMARK(BM_PassAssessTypical)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PassAssessCrowded)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PassAssessWorst)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PassAssessBehind)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PassAssessSpread)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

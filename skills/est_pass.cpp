@@ -341,7 +341,6 @@ void TEstimated_Pass::make_tracks(int steps) {
   tracks_.goalie.resize(m);
   tracks_.delay_other.resize(m);
   tracks_.delay_self.resize(m);
-  tracks_.has_kind[0] = tracks_.has_kind[1] = false;
   tracks_.start_x.resize(m);
   tracks_.start_y.resize(m);
   tracks_.no_drift.assign(m, 0.0f);
@@ -357,7 +356,6 @@ void TEstimated_Pass::make_tracks(int steps) {
     TPoint vel = vel_if_sure(p);
     tracks_.drift[i] = bounded ? length(vel) / (1 - decay) : std::numeric_limits<float>::infinity();
     tracks_.goalie[i] = p.goalie == 1;
-    tracks_.has_kind[tracks_.goalie[i]] = true;
     tracks_.delay_other[i] = reaction_delay(o, std::numeric_limits<int>::min(), false, 0);
     tracks_.delay_self[i] = reaction_delay(o, std::numeric_limits<int>::min(), true, 0);
     tracks_.pos[i] = pos;
@@ -398,6 +396,8 @@ void TEstimated_Pass::make_tracks(int steps) {
   }
   bound_plain_[n] = plain_max;
   bound_goalie_[n] = goalie_max;
-  for (std::vector<float>* v : {&ahead_plain_, &ahead_goalie_, &behind_plain_, &behind_goalie_, &way_along_})
-    v->assign(n + 1, 0);
+  ahead_plain_.assign(n + 1, 0);
+  behind_plain_.assign(n + 1, 0);
+  ahead_goalie_.assign(n + 1, std::numeric_limits<float>::infinity());
+  behind_goalie_.assign(n + 1, -std::numeric_limits<float>::infinity());
 }

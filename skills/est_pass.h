@@ -173,7 +173,9 @@ class TEstimated_Pass : public TWith_Ball {
   // The value of a pass to unum at t, arriving after n cycles, that no
   // opponent wins; together: an opponent arrives in the receiver's cycle.
   // Without the freeness factor (at most 1) it is an upper bound.
-  float pass_value(TPoint t, int n, int unum, bool self, bool together, bool with_freeness) const;
+  float pass_value(TPoint t, int n, int unum, bool self, bool together, bool with_freeness);
+  TPoint freeness_at_;  // the target of freeness_ during a search
+  float freeness_ = 0;
 
   // Every candidate's simulation starts the opponent entries afresh from
   // their players' records, so their positions after each step are the
@@ -190,7 +192,6 @@ class TEstimated_Pass : public TWith_Ball {
     std::vector<float> drift;
     std::vector<unsigned char> goalie;
     std::vector<int> delay_other, delay_self;
-    bool has_kind[2] = {false, false};  // some entry without, with the mark
   };
   Opponent_Tracks tracks_;
   bool tracks_kept_ = false;  // the search's tracks serve all its candidates
@@ -212,7 +213,6 @@ class TEstimated_Pass : public TWith_Ball {
   // minus the largest disk, made monotone (see select_reaching_entries);
   // sized for the tracks' steps.
   std::vector<float> ahead_plain_, ahead_goalie_, behind_plain_, behind_goalie_;
-  std::vector<float> way_along_;  // the ball's way along the pass by count
   // Fills the active entries from ball_track_ (counts 0 .. last) and the
   // tracks.
   void select_reaching_entries(TPoint ball, int last, bool risky);

@@ -159,19 +159,17 @@ void TEstimated_Pass::select_reaching_entries(TPoint ball, int last, bool risky)
                            risky ? bound_risky_.data() : bound_goalie_.data()};
   float* ahead[2] = {ahead_plain_.data(), ahead_goalie_.data()};
   float* behind[2] = {behind_plain_.data(), behind_goalie_.data()};
-  float* way_along = way_along_.data();
-  for (int k = 0; k <= last; ++k) {
-    const TPoint d = ball_track_[k] - ball;
-    way_along[k] = d.x * u.x + d.y * u.y;
-  }
-  for (int kind = 0; kind < 2; ++kind) {
-    if (!tracks_.has_kind[kind]) continue;
-    float* lo = ahead[kind];
-    float* hi = behind[kind];
-    const float* b = bound[kind];
+  // The goalie-marked entries (one or two) keep the across test alone:
+  // their ahead and behind arrays stay infinite.
+  {
+    float* lo = ahead[0];
+    float* hi = behind[0];
+    const float* b = bound[0];
     for (int k = 0; k <= last; ++k) {
-      lo[k] = way_along[k] + b[k];
-      hi[k] = way_along[k] - b[k];
+      const TPoint d = ball_track_[k] - ball;
+      const float s = d.x * u.x + d.y * u.y;
+      lo[k] = s + b[k];
+      hi[k] = s - b[k];
     }
     for (int k = 1; k <= last; ++k) lo[k] = std::max(lo[k], lo[k - 1]);
     for (int k = last - 1; k >= 0; --k) hi[k] = std::min(hi[k], hi[k + 1]);
@@ -282,12 +280,20 @@ Good_Pass_Info TEstimated_Pass::good_pass(TPoint vel, TPoint ball, int n, TPoint
   return info;
 }
 
-float TEstimated_Pass::pass_value(TPoint t, int n, int unum, bool self, bool together, bool with_freeness) const {
+float TEstimated_Pass::pass_value(TPoint t, int n, int unum, bool self, bool together, bool with_freeness) {
   const TCore& c = *core;
   const TWorld_Model* map = c.map;
   float v = c.position_chance(t);
   v = v * v;
-  if (with_freeness) v = v * std::pow(c.position_freeness(t, n), freeness_exponent(t, self));
+  if (with_freeness) {
+    // Within a search the world stands still: the freeness of the target
+    // last asked about is kept (a simulated candidate asks twice).
+    if (!tracks_kept_ || !(t == freeness_at_)) {
+      freeness_at_ = t;
+      freeness_ = c.position_freeness(t, n);
+    }
+    v = v * std::pow(freeness_, freeness_exponent(t, self));
+  }
 
   // A ball that drifted far this game toward the target's side (from the
   // wind of the server) makes the pass less sure.

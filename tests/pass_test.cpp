@@ -439,6 +439,7 @@ TEST_F(Pass_Test, TheSearchsAnswerIsPinnedInFixedWorlds) {
     if (world == "typical") script::build_pass_world(c, script::Pass_World::typical);
     if (world == "crowded") script::build_pass_world(c, script::Pass_World::crowded);
     if (world == "worst") script::build_pass_world(c, script::Pass_World::worst);
+    if (world == "behind") script::build_pass_world(c, script::Pass_World::behind);
     if (world == "spread") script::build_pass_world(c, script::Pass_World::spread);
     if (world == "self" || world == "risky") script::build_pass_world(c, script::Pass_World::typical);
     if (world == "self") {
@@ -467,7 +468,8 @@ TEST_F(Pass_Test, TheSearchsAnswerIsPinnedInFixedWorlds) {
   const Row rows[] = {
       {"typical", 7, 7, 2.52007961f, 4.36490679f, 0.820947647f, 0.336695462f, 6, 8, true, false},
       {"crowded", 0, -1, 0, 0, 0, 0, -1, 0, false, false},  // no pass gets through
-      {"worst", 15, 19, 28.9545574f, -6.39619732f, 2.53100252f, 0.63958174f, 1, 20, true, false},
+      {"worst", 12, 2, 4.62360668f, 0.380422592f, 2.13459659f, 0.0227579232f, 17, 2, true, false},
+      {"behind", 15, 19, 28.9545574f, -6.39619732f, 2.53100252f, 0.63958174f, 1, 20, true, false},
       {"spread", 2, 19, 28.8347855f, -4.94989872f, 2.49622893f, 0.637994349f, 1, 20, true, false},
       {"self", 7, 12, 20.0325127f, 24.8664398f, 1.09145021f, 0.415670246f, 5, 13, true, false},
       {"risky", 9, 6, 50.350399f, -6, 2.58281994f, 0.915342152f, -1, -7, true, true},

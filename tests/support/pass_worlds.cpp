@@ -38,6 +38,25 @@ void build_crowded(TWorld_Model* map) {
 }
 
 void build_worst(TWorld_Model* map) {
+  // Receivers 3 m apart in x from 1.5 to 10.5, 5 m apart across.
+  int slot = 2;
+  for (int row = 0; row < 5 && slot <= 21; ++row) {
+    for (int col = 0; col < 4 && slot <= 21; ++col) {
+      if (slot == 7) ++slot;
+      place(map->teammates[slot], TPoint(1.5f + 3.0f * col, 5.0f * (row - 2)), 45.0f * slot);
+      ++slot;
+    }
+  }
+  // Opponent slots 2..21 and 21 unknown players 2 m apart in x from 1.5 to
+  // 13.5, 3 m apart across, half a cell off the receivers' rows.
+  map->n_unknowns = 21;
+  for (int k = 0; k < 41; ++k) {
+    TPlayer& p = k < 20 ? map->opponents[k + 2] : map->unknowns[k - 20];
+    place(p, TPoint(1.5f + 2.0f * (k % 7), 3.0f * (k / 7 - 2.5f)), 180);
+  }
+}
+
+void build_behind(TWorld_Model* map) {
   // Receivers on a grid 3 m to 12 m ahead, 5 m apart across.
   for (int i = 2; i <= 21; ++i)
     if (i != 7) place(map->teammates[i], TPoint(3 + (i % 4) * 3.0f, (i % 5 - 2) * 5.0f), 45.0f * i);
@@ -88,6 +107,7 @@ void build_pass_world(TCore* c, Pass_World w) {
     case Pass_World::typical: build_typical(map); break;
     case Pass_World::crowded: build_crowded(map); break;
     case Pass_World::worst: build_worst(map); break;
+    case Pass_World::behind: build_behind(map); break;
     case Pass_World::spread: build_spread(map); break;
   }
 }

@@ -13,15 +13,21 @@ enum class Pass_World {
   typical,
   // Players of both teams packed round the ball, unknown players among them.
   crowded,
-  // The most work the search can be given: every teammate slot (19
-  // receivers and the pass to myself) close ahead with its body direction
-  // known, so that nearly every path and cycle is a candidate; every
-  // opponent slot and every unknown-player slot filled (42 opponent
-  // entries), packed behind the ball where each stays in the simulation of
-  // each candidate to its end without reaching the ball.
+  // The most work the search is known to be given: every teammate slot
+  // (19 receivers and the pass to myself) on a grid up to 12 m ahead of
+  // me, every opponent and unknown-player slot filled (42 opponent
+  // entries) on a finer grid among them, so that nearly every path and
+  // cycle is a candidate, the opponents near every target keep the values
+  // low (few candidates can be left out for being worth no more than the
+  // best so far) and stay near the ball's way.
   worst,
-  // The earlier worst case: the receivers further ahead and the opponents
-  // far behind, out of every candidate's way.
+  // The worst case of a search that simulates every candidate: the
+  // receivers close ahead, the opponent and unknown-player slots filled
+  // and packed behind the ball, where each stays in the simulation of each
+  // candidate to its end without reaching the ball.
+  behind,
+  // The first benchmark's worst case: the receivers further ahead and the
+  // opponents far behind, out of every candidate's way.
   spread,
 };
 
