@@ -16,14 +16,14 @@
 
 #include "clang/clang.h"
 #include "support/agent_process.h"
+#include "support/real_client.h"
 #include "support/real_server.h"
-#include "support/udp_sink.h"
 
 namespace {
 
+using real::Client;
 using script::Agent_Process;
 using script::Temp_Dir;
-using script::Udp_Sink;
 using Clock = std::chrono::steady_clock;
 
 const char kTeam[] = "ClangTest";
@@ -85,8 +85,6 @@ const Said kSaid[] = {
      true},
 };
 
-std::string text_of(const std::string& datagram) { return datagram.substr(0, datagram.find('\0')); }
-
 bool starts_with(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
 // The printed tree of a message; empty when it does not parse.
@@ -139,32 +137,6 @@ std::string fourth_corners_dropped(std::string text) {
   return text;
 }
 
-// A client of the server on one of its ports: it sends to that port until
-// the server answers, and from then on to the address the answer came from.
-class Client {
- public:
-  explicit Client(int port) : to_(Udp_Sink::loopback(port)) {}
-  void send(const std::string& text) { ASSERT_TRUE(socket_.send_to(to_, script::datagram(text))); }
-  // The text of the next datagram that starts with prefix, passing over
-  // others; empty when none comes within timeout_ms.
-  std::string next(const std::string& prefix, int timeout_ms = 3000) {
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    for (;;) {
-      int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
-      if (left <= 0) return "";
-      sockaddr_in from{};
-      std::string text = text_of(socket_.receive_from(&from, left));
-      if (text.empty()) continue;
-      to_ = from;
-      if (starts_with(text, prefix)) return text;
-    }
-  }
-
- private:
-  Udp_Sink socket_;
-  sockaddr_in to_;
-};
-
 const char kHeard[] = "(hear 0 online_coach_left ";
 
 // The message of a coach's hear line.
@@ -209,12 +181,8 @@ TEST(Real_Coach, EveryMessageTheCoachSaysReachesItsPlayersAsATree) {
 
   for (const Said& said : kSaid) {
     SCOPED_TRACE(said.text);
-    coach.send(std::string("(say ") + said.text + ")");
     // The answer to the say, past the parameter and clang notices.
-    std::string reply;
-    do {
-      reply = coach.next("(");
-    } while (!reply.empty() && reply != "(ok say)" && !starts_with(reply, "(error"));
+    const std::string reply = coach.command(std::string("(say ") + said.text + ")");
     if (!said.accepted) {
       EXPECT_EQ(reply, "(error could_not_parse_say)");
       EXPECT_EQ(printed(said.text), "");  // our parser refuses it too
