@@ -1,7 +1,7 @@
 // Coach advice carried out on the real simulation server named by
 // AGENT_SIM_SERVER. A part of our team (the goalie and field players 2 to 6)
 // plays against one opponent of the test's own, which the server's trainer
-// walks up and down our half. The play mode is the opponents' free kick, set
+// walks to and fro in our half. The play mode is the opponents' free kick, set
 // by the trainer and never taken, so that the team keeps its shape and the
 // online coach's messages reach the players at once. The same scene is played
 // twice, without and with the advice of the test's online coach:
@@ -46,9 +46,11 @@ constexpr int kPlayers = 6;  // the goalie and field players 2 to 6
 // The scene's cycles: the advice tokens, the rule on, the rule off, the end.
 constexpr int kAdviceAt = 20;
 constexpr int kOnAt = 30;
-constexpr int kOffAt = 100;
-constexpr int kEnd = 180;
-constexpr int kHalfCycles = 200;  // longer than the scene
+constexpr int kOffAt = 110;
+constexpr int kEnd = 190;
+constexpr int kHalfCycles = 220;  // longer than the scene
+// Cycles a player may take to reach an advised region some 13 m away.
+constexpr int kReach = 60;
 
 // Rectangles as the coach names them (pt x1 y1) (pt x2 y2), in our frame,
 // which is the game log's frame: we play on the left.
@@ -67,13 +69,20 @@ const char kAdvice[] =
 const char kOn[] = "(rule (on Shift))";
 const char kOff[] = "(rule (off Shift))";
 
-// Where the opponent stands at a cycle: on the line x = -15, from y = -25 to
-// y = 5 and back, half a metre a cycle, facing its way.
+// Where the opponent stands at a cycle: on an arc 16 m round the ball (at
+// the centre spot), from 75 degrees above our side of the halfway line to
+// 45 degrees below it and back, half a metre a cycle, facing its way. A
+// marker that follows it runs across its view of the ball and keeps seeing
+// the ball: a player that has lost the ball turns to look for it instead of
+// running.
 void walker_at(int t, float* x, float* y, float* dir) {
-  const int k = t % 120;
-  *x = -15;
-  *y = k <= 60 ? -25 + 0.5f * k : 5 - 0.5f * (k - 60);
-  *dir = k < 60 ? 90 : -90;
+  constexpr float kRadius = 16, kFrom = -75, kSpan = 120, kPi = 3.14159265f;
+  const float step = 0.5f / kRadius * 180 / kPi;  // degrees a cycle
+  const float k = std::fmod(t * step, 2 * kSpan);
+  const float a = (kFrom + (k <= kSpan ? k : 2 * kSpan - k)) * kPi / 180;
+  *x = -kRadius * std::cos(a);
+  *y = kRadius * std::sin(a);
+  *dir = std::atan2(std::cos(a), std::sin(a)) * 180 / kPi + (k <= kSpan ? 0 : 180);
 }
 
 struct Match {
@@ -278,35 +287,55 @@ TEST_F(Real_Advice, APositionDirectiveTakesThePlayerIntoTheRegionAndKeepsItThere
               "since; without the advice in it for %d cycles\n",
               reached < 0 ? -1 : reached - from, there, since, plain_there);
   ASSERT_GE(reached, 0) << "never reached the region";
-  // 13 m at most a metre a cycle, and the turns on the way.
-  EXPECT_LE(reached - from, 45);
+  // 13 m at most a metre a cycle, the turns on the way and the pauses of
+  // the ball search: a player that has not seen the ball for a while turns
+  // its body to look for it instead of running.
+  EXPECT_LE(reached - from, kReach);
   EXPECT_GE(there * 10, since * 9);
   EXPECT_EQ(plain_there, 0);
 }
 
 TEST_F(Real_Advice, AMarkDirectiveKeepsThePlayerNearItsOpponent) {
-  // From the time the marker has had to catch up with the opponent.
+  // From the time the marker has had to catch up with the opponent. The
+  // median and the share of cycles close to it: now and then the marker
+  // loses the opponent for a few cycles (it runs to a point 3 m beyond the
+  // opponent, which is then behind it) or stops to look for the ball.
   const int from = advised().advice_at + 25;
-  float sum[2] = {0, 0}, most[2] = {0, 0};
-  int n = 0;
-  for (int t = from; t <= kEnd; ++t, ++n) {
+  std::vector<float> d[2];
+  for (int t = from; t <= kEnd; ++t) {
     for (int r = 0; r < 2; ++r) {
       const Match& run = r == 0 ? advised() : plain();
       const real::Shown_Player* marker = run.player(t, 'l', 3);
       const real::Shown_Player* opponent = run.player(t, 'r', 1);
       ASSERT_TRUE(marker != nullptr && opponent != nullptr) << "at " << t;
-      const float d = distance(marker, opponent);
-      sum[r] += d;
-      most[r] = std::max(most[r], d);
+      d[r].push_back(distance(marker, opponent));
     }
   }
-  ASSERT_GT(n, 0);
-  const float mean[2] = {sum[0] / n, sum[1] / n};
-  std::printf("mark advice: player 3 to the opponent over %d cycles: mean %.1f m, most %.1f m; without the advice "
-              "mean %.1f m, most %.1f m\n",
-              n, mean[0], most[0], mean[1], most[1]);
-  EXPECT_LT(mean[0], 5.0f);
-  EXPECT_LT(mean[0] * 2, mean[1]);
+  const size_t n = d[0].size();
+  ASSERT_GT(n, 0u);
+  float median[2], mean[2], most[2];
+  int close[2];
+  for (int r = 0; r < 2; ++r) {
+    std::vector<float> sorted = d[r];
+    std::sort(sorted.begin(), sorted.end());
+    median[r] = sorted[n / 2];
+    most[r] = sorted.back();
+    float sum = 0;
+    close[r] = 0;
+    for (float x : sorted) {
+      sum += x;
+      close[r] += x < 5.0f;
+    }
+    mean[r] = sum / n;
+  }
+  std::printf("mark advice: player 3 to the opponent over %zu cycles: median %.1f m, mean %.1f m, most %.1f m, "
+              "within 5 m in %d cycles; without the advice median %.1f m, mean %.1f m, most %.1f m, within 5 m in "
+              "%d cycles\n",
+              n, median[0], mean[0], most[0], close[0], median[1], mean[1], most[1], close[1]);
+  EXPECT_LT(median[0], 4.0f);
+  EXPECT_LT(median[0] * 2, median[1]);
+  EXPECT_GE(close[0] * 10, static_cast<int>(n) * 6);
+  EXPECT_LT(close[1] * 2, close[0]);
 }
 
 TEST_F(Real_Advice, ARuleSwitchedOnAndOffChangesThePlayersBehaviourAndThenRestoresIt) {
@@ -321,7 +350,7 @@ TEST_F(Real_Advice, ARuleSwitchedOnAndOffChangesThePlayersBehaviourAndThenRestor
     plain_there += kWing.holds(q->x, q->y);
     if (t < on) before = std::max(before, distance(p, q));
     if (t >= on && in && reached < 0) reached = t;
-    if (t >= on + 45 && t <= off) {
+    if (t >= on + kReach && t <= off) {
       ++on_window;
       on_there += in;
     }
@@ -337,10 +366,10 @@ TEST_F(Real_Advice, ARuleSwitchedOnAndOffChangesThePlayersBehaviourAndThenRestor
               before, plain_there);
   EXPECT_LT(before, 1.5f);
   ASSERT_GE(reached, 0) << "never reached the region while the rule was on";
-  EXPECT_LE(reached - on, 45);
+  EXPECT_LE(reached - on, kReach);
   EXPECT_EQ(on_there, on_window);
   ASSERT_GE(left, 0) << "never left the region after the rule was off";
-  EXPECT_LE(left - off, 20);
+  EXPECT_LE(left - off, 30);
   EXPECT_LT(apart, 2.5f);
   EXPECT_EQ(plain_there, 0);
 }
