@@ -28,6 +28,8 @@ const TPoint GOAL(52.5f, 0);
 // instead of taking the kick. A metre is also the buffer with which the
 // walk reaches its point beside the ball.
 const float kApproachLineBand = 1.0f;
+// The distance at which a set-play kicker walks round the ball.
+const float kWalkRoundRadius = 6.0f;
 // Unit vector of v; a zero vector stays zero.
 TPoint unit(TPoint v) { return v.normalize(1.0f); }
 
@@ -284,7 +286,7 @@ void TCore::approach_set_play(TPoint me, TPoint ball) {
   // goal, then go to it.
   const TPoint u = unit(ball - GOAL);
   const TPoint behind = me + u * 2.3f;
-  const TPoint q = unit(ball - me) * 6.0f;
+  const TPoint q = unit(ball - me) * kWalkRoundRadius;
   const TPoint r1 = ball + rotate_deg(q, 90);
   const TPoint r2 = ball + rotate_deg(q, -90);
   const TPoint side = distance(r2, behind) < distance(r1, behind) ? r2 : r1;
@@ -296,6 +298,10 @@ void TCore::approach_set_play(TPoint me, TPoint ball) {
     go_to_ball(RUN_FASTEST);
   } else {
     rlog(55, "free:1");
-    go_to_point(side, RUN_SLOW, 1.0f, false);
+    // The walk round the ball is slow; a kicker still far from the ball
+    // (at a kick-off that found the team dancing: 30 m) runs to it, or the
+    // referee dropped the ball before the slow walk had arrived.
+    const bool far = distance(me, ball) > 2 * kWalkRoundRadius;
+    go_to_point(side, far ? RUN_FASTEST : RUN_SLOW, 1.0f, false);
   }
 }

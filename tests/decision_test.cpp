@@ -482,6 +482,22 @@ TEST_F(Decision_Test, OurKickOffIsTakenByTheCentreMidfielderWhereverTheBallSeems
       EXPECT_GT(agent_->body_cmd.power, 0);
     }
   }
+
+  // Far from the ball (the kick-off found the team dancing) the kicker runs
+  // to its walk round the ball at full speed, not at the walk's slow pace.
+  int dashes = 0;
+  for (int body = -180; body < 180; body += 10) {
+    lines.clear();
+    agent_->local_cycle += 1;
+    world_->ball.pos = TPoint(0, 0);
+    set_me(6, TPoint(-25, 13.6f), static_cast<float>(body));
+    agent_->decision();
+    ASSERT_EQ(approach(), "free:1");
+    if (!body_queued() || agent_->body_cmd.kind != BODY_DASH) continue;
+    ++dashes;
+    EXPECT_FLOAT_EQ(agent_->body_cmd.power, 100) << body;
+  }
+  EXPECT_GT(dashes, 0);
   TCore::log_observer = nullptr;
 }
 

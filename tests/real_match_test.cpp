@@ -1,6 +1,6 @@
 // A real match on the real simulation server: two instances of our team,
-// each started with start_team.sh under a name of its own, play one fast
-// half. The server named by AGENT_SIM_SERVER plays it once for the whole
+// each started with start_team.sh under a name of its own, play two fast
+// halves; the left team kicks off the first, the right team the second. The server named by AGENT_SIM_SERVER plays it once for the whole
 // suite; each test then checks one property from the server's console and
 // its game and text logs. Without AGENT_SIM_SERVER every test is skipped.
 #include <gtest/gtest.h>
@@ -37,7 +37,8 @@ const std::string kSourceDir = AGENT_SOURCE_DIR;
 // The left team connects first.
 const char* const kTeams[2] = {"RealLeft", "Real-Right_2"};
 constexpr char kSides[2] = {'l', 'r'};
-constexpr int kHalfCycles = 600;
+constexpr int kHalves = 2;
+constexpr int kHalfCycles = 300;
 // How long the agents may take to leave after the server has ended.
 constexpr double kLeaveSeconds = 5.0;
 
@@ -93,7 +94,7 @@ void play(Match* m) {
     return;
   }
 
-  Agent_Process server(program, real::match_options(port, kHalfCycles, dir.path()), dir.path(), "server.");
+  Agent_Process server(program, real::match_options(port, kHalfCycles, dir.path(), kHalves), dir.path(), "server.");
   // The server is up once its player port is taken.
   bool up = wait_until(15, [&] { return server.ended() || !real::udp_port_free(port); });
   if (!up || server.ended()) {
@@ -115,7 +116,8 @@ void play(Match* m) {
     }
   }
 
-  // One half, the time before the kick-off and the agents' start included.
+  // Both halves, the time before the kick-offs and the agents' start
+  // included.
   const Exit server_exit = server.wait(120000);
   const Clock::time_point server_end = Clock::now();
   m->console = server.out();
@@ -193,7 +195,7 @@ TEST_F(Real_Match, AtTheKickOffEveryPlayerStandsInItsOwnHalfAtAPointOfItsOwn) {
   }
 }
 
-TEST_F(Real_Match, PlayRunsToTheEndOfTheHalf) {
+TEST_F(Real_Match, PlayRunsToTheEndOfTheMatch) {
   bool time_over = false;
   for (const real::Play_Mode& mode : m().game.play_modes) time_over |= mode.name == "time_over";
   EXPECT_TRUE(time_over);
@@ -201,7 +203,7 @@ TEST_F(Real_Match, PlayRunsToTheEndOfTheHalf) {
   for (const real::Show& show : m().game.shows) play_on += m().game.play_mode_at(show.time) == "play_on";
   EXPECT_GE(play_on, 100);
   ASSERT_FALSE(m().game.shows.empty());
-  EXPECT_GE(m().game.shows.back().time, kHalfCycles);
+  EXPECT_GE(m().game.shows.back().time, kHalves * kHalfCycles);
 }
 
 // The commands of protocol 8 that the agents send, each with the ranges of
@@ -360,6 +362,62 @@ TEST_F(Real_Match, OurSaysCarryTheCodecAndTheBallAndAttentionGoesToTeammates) {
 }
 
 
+// Every kick-off is taken: soon after the referee's kick_off_X a player of
+// team X kicks the ball, and the referee never has to drop it (which it
+// does when nobody kicks for 100 cycles). A kick-off with the team at home
+// is taken within some 30 cycles; the first one of the match may find the
+// kicking team still dancing 30 m from the ball, and then takes up to some
+// 60 cycles: the bound allows for that. That holds for the
+// left team's kick-off of the first half, the right team's of the second
+// (it plays in the mirrored frame) and a kick-off after a goal. A
+// kick-off that the end of its half cuts short is left out.
+TEST_F(Real_Match, EveryKickOffIsTakenByAKickWithinAFewCycles) {
+  constexpr int kBound = 70;
+  const real::Game_Log& game = m().game;
+  std::vector<int> drops;
+  for (const real::Text_Line& line : m().text.others)
+    if (line.message == "(referee drop_ball)") drops.push_back(line.time);
+  int taken = 0;
+  const int halves_at[kHalves] = {0, kHalfCycles};
+  bool half_kicked_off[kHalves] = {false, false};
+  for (size_t i = 0; i < game.play_modes.size(); ++i) {
+    const real::Play_Mode& mode = game.play_modes[i];
+    if (mode.name != "kick_off_l" && mode.name != "kick_off_r") continue;
+    const char side = mode.name.back();
+    const int half_end = mode.time < kHalfCycles ? kHalfCycles : kHalves * kHalfCycles;
+    if (mode.time + kBound >= half_end) continue;
+    for (int h = 0; h < kHalves; ++h) half_kicked_off[h] |= mode.time == halves_at[h] + 1;
+    // The first kick after the kick-off.
+    const real::Show* kicked = nullptr;
+    char kicker_side = '?';
+    int kicker = 0;
+    for (const real::Show& show : game.shows) {
+      if (show.time < mode.time) continue;
+      for (const real::Shown_Player& p : show.players) {
+        if (!(p.state & real::kStateKicked)) continue;
+        kicked = &show;
+        kicker_side = p.side;
+        kicker = p.unum;
+        break;
+      }
+      if (kicked != nullptr) break;
+    }
+    SCOPED_TRACE(mode.name + " at " + std::to_string(mode.time));
+    ASSERT_NE(kicked, nullptr);
+    const int delay = kicked->time - mode.time;
+    std::printf("%s at %d: kicked by %c %d after %d cycles\n", mode.name.c_str(), mode.time, kicker_side, kicker,
+                delay);
+    EXPECT_EQ(kicker_side, side);
+    EXPECT_LE(delay, kBound);
+    for (int drop : drops) EXPECT_FALSE(drop >= mode.time && drop <= kicked->time) << "dropped at " << drop;
+    ++taken;
+  }
+  // Each half began with a kick-off (the game log has the play mode from
+  // the cycle after the kick-off whistle).
+  for (int h = 0; h < kHalves; ++h) EXPECT_TRUE(half_kicked_off[h]) << "half " << h + 1;
+  EXPECT_GE(taken, kHalves);
+}
+
 // ---- The goalies (uniform 1 of each team)
 
 // A point in a team's own frame (its goal at x = -52.5) from the game log's
@@ -388,12 +446,14 @@ TEST_F(Real_Match, EachTeamsUniformOneIsRegisteredAsGoalie) {
 
 // Before the kick-off the goalie plays as a field player whose home is in
 // front of its goal; with the pre-kick-off dance on (the default) it dances
-// in midfield first, and the team that connects last may still be dancing at
-// the kick-off. So the check takes the first cycle of play on.
+// in midfield first, and both teams may still be dancing at the first
+// kick-off, which is taken before the goalie is back. The second half
+// begins with every player at home: the check takes its first cycle of
+// play on.
 TEST_F(Real_Match, EachGoalieStandsInFrontOfItsGoalWhenPlayBegins) {
   const real::Show* first = nullptr;
   for (const real::Show& show : m().game.shows) {
-    if (m().game.play_mode_at(show.time) != "play_on") continue;
+    if (show.time <= kHalfCycles || m().game.play_mode_at(show.time) != "play_on") continue;
     first = &show;
     break;
   }

@@ -53,7 +53,7 @@ int free_port_triple() {
   return 0;
 }
 
-std::vector<std::string> match_options(int port, int half_cycles, const std::string& log_dir) {
+std::vector<std::string> match_options(int port, int half_cycles, const std::string& log_dir, int halves) {
   auto option = [](const std::string& name, const std::string& value) {
     return "server::" + name + "=" + value;
   };
@@ -68,7 +68,7 @@ std::vector<std::string> match_options(int port, int half_cycles, const std::str
           option("kick_off_wait", "50"),
           option("game_over_wait", "10"),
           option("half_time", std::to_string(half_seconds)),
-          option("nr_normal_halfs", "1"),
+          option("nr_normal_halfs", std::to_string(halves)),
           option("nr_extra_halfs", "0"),
           option("penalty_shoot_outs", "false"),
           option("simulator_step", std::to_string(kSimulatorStep)),

@@ -24,10 +24,12 @@ bool udp_port_free(int port);
 // coach) are free for UDP on this machine; 0 when none was found.
 int free_port_triple();
 
-// The server's options for one half of half_cycles cycles at five times
-// normal speed in auto mode, on ports port .. port + 2, with the game log
-// (match.rcg) and the text log (match.rcl) written into log_dir.
-std::vector<std::string> match_options(int port, int half_cycles, const std::string& log_dir);
+// The server's options for a match of halves halves (one unless given) of
+// half_cycles cycles each at five times normal speed in auto mode, on ports
+// port .. port + 2, with the game log (match.rcg) and the text log
+// (match.rcl) written into log_dir. The teams keep their sides; the
+// kick-off changes sides each half.
+std::vector<std::string> match_options(int port, int half_cycles, const std::string& log_dir, int halves = 1);
 
 // The agents' configuration lines with the same step values as the server.
 std::string fast_agent_conf();
