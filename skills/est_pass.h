@@ -176,6 +176,12 @@ class TEstimated_Pass : public TWith_Ball {
   float pass_value(TPoint t, int n, int unum, bool self, bool together, bool with_freeness);
   TPoint freeness_at_;  // the target of freeness_ during a search
   float freeness_ = 0;
+  // Candidates of the search's current path not simulated yet.
+  struct Pending_Candidate {
+    TPoint vel, t, receiver_pos;
+    int cycle;
+  };
+  std::vector<Pending_Candidate> pending_;
 
   // Every candidate's simulation starts the opponent entries afresh from
   // their players' records, so their positions after each step are the

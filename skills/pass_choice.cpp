@@ -361,18 +361,15 @@ Pass_Info TEstimated_Pass::set_all_available_passes() {
     res.risky = risky;
   };
 
-  // Candidates of the current path not simulated yet.
-  struct Candidate {
-    TPoint vel, t, receiver_pos;
-    int cycle;
-  };
-  static std::vector<Candidate> pending;
-
-  // The opponent entries' positions, for every cycle a candidate can reach.
+  // The opponent entries' positions, for every cycle a candidate can reach;
+  // no freeness kept from before.
   int last_cycle = 0;
   for (int i = 0; i < LAST_SEARCH_STEP; ++i) last_cycle += Est_Player_Path::step_after(last_cycle);
   make_tracks(last_cycle + 2);
   tracks_kept_ = true;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  freeness_at_ = TPoint(nan, nan);
+  std::vector<Pending_Candidate>& pending = pending_;
 
   for (Est_Player_Path& path : paths) {
     // The earliest cycle the ball could meet the receiver; a speed ratio of
@@ -437,7 +434,7 @@ Pass_Info TEstimated_Pass::set_all_available_passes() {
         continue;
       }
       bool ended = false;
-      for (const Candidate& p : pending) {
+      for (const Pending_Candidate& p : pending) {
         float ignored = 0;
         const Good_Pass_Info g = good_pass(p.vel, ball.pos, p.cycle, p.t, p.receiver_pos, path.unum, path.start,
                                            &ignored, false, false);

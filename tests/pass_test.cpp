@@ -297,6 +297,24 @@ TEST_F(Good_Pass_Test, AFreeReceiverAndAnOpponentOnTheLine) {
   EXPECT_LT(g.op_rcv_mtr, 10);
 }
 
+// The tables keep the ball decay of their making (a reloaded configuration
+// does not refill them): with a ball that no longer slows, the planned
+// speed rolls the ball past the target, where an opponent far beyond it
+// meets it before the receiver.
+TEST_F(Good_Pass_Test, ABallRollingPastItsTargetIsMetBeyondIt) {
+  map->offside_line = 36;
+  opp(4, TPoint(34, 0));
+  Good_Pass_Info g;
+  EXPECT_GT(try_pass(TPoint(20, 0), 10, 9, &g), 0);
+  EXPECT_TRUE(g.successful);
+  c->ball_decay = 1;
+  EXPECT_EQ(try_pass(TPoint(20, 0), 10, 9, &g), 0);
+  c->ball_decay = 0.94f;
+  EXPECT_FALSE(g.successful);
+  EXPECT_EQ(g.op_first_player, 4);
+  EXPECT_FLOAT_EQ(g.op_rcv_mtr, 9);
+}
+
 // An opponent whose disk reaches the target exactly in the receiver's cycle.
 TEST_F(Good_Pass_Test, AnOpponentArrivingInTheSameCycle) {
   const int n = 10;
