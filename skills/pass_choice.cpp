@@ -245,7 +245,7 @@ Good_Pass_Info TEstimated_Pass::good_pass(TPoint vel, TPoint ball, int n, TPoint
     const TPoint b = ball_track_[count];
     // The entries have moved count + 1 steps, or stand where they are for
     // a risky pass.
-    const TPoint* row = &tracks_.pos[static_cast<size_t>(risky ? 0 : count + 1) * tracks_.count];
+    const TPoint* row = tracks_.pos.data() + static_cast<size_t>(risky ? 0 : count + 1) * tracks_.count;
     for (size_t j = 0; j < n_active_; ++j) {
       const int i = active_entry_[j];
       const int kind = tracks_.goalie[i];
