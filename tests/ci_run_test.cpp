@@ -59,7 +59,7 @@ const char* const kSteps[] = {
     "cmake -S . -B build",
     "cmake --build build -j 2",
     "ctest --test-dir build --output-on-failure -j 2",
-    "cmake -S . -B build-sanitize -DAGENT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug",
+    "cmake -S . -B build-sanitize -DAGENT_SANITIZE=ON",
     "cmake --build build-sanitize -j 2",
     "ctest --test-dir build-sanitize --output-on-failure -j 2",
     "cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DAGENT_FUZZ=ON",
