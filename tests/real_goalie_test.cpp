@@ -31,7 +31,7 @@ const char kCatchReach[] = "catchable_area_l 1.2\n";
 // Cycles between two rolled balls: a catch, the 100 cycles of holding, the
 // move and the play after it.
 const int kShotCycles = 200;
-const int kStepMs = 20;
+const int kStepMs = real::kSimulatorStepMs;
 
 bool in_own_penalty_area(float x, float y) { return x > -52.5f && x < -36.0f && std::fabs(y) < 20.16f; }
 

@@ -34,7 +34,7 @@ const std::string kSourceDir = AGENT_SOURCE_DIR;
 // The left team connects first.
 const char* const kTeams[2] = {"ShootLeft", "ShootRight"};
 constexpr char kSides[2] = {'l', 'r'};
-const int kStepMs = 20;
+const int kStepMs = real::kSimulatorStepMs;
 // Cycles each turn lasts.
 const int kTurnCycles = 60;
 const float kPi = 3.14159265f;

@@ -12,10 +12,10 @@ namespace real {
 
 namespace {
 
-// Five times faster than a normal game (100, 100 and 150 ms).
-constexpr int kSimulatorStep = 20;
-constexpr int kSenseBodyStep = 20;
-constexpr int kSendStep = 30;
+// The normal game's proportions (100, 100 and 150 ms).
+constexpr int kSimulatorStep = kSimulatorStepMs;
+constexpr int kSenseBodyStep = kSimulatorStepMs;
+constexpr int kSendStep = kSimulatorStepMs * 3 / 2;
 
 }  // namespace
 

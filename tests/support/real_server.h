@@ -10,6 +10,16 @@
 
 namespace real {
 
+// The server's cycle in the real-server games, in milliseconds: five times
+// faster than a normal game (100 ms). A sanitized build plays at half that
+// speed: its agents need about twice the time per cycle, and 22 of them share
+// the machine with the server.
+#ifdef AGENT_SANITIZED
+constexpr int kSimulatorStepMs = 40;
+#else
+constexpr int kSimulatorStepMs = 20;
+#endif
+
 // The server program named by the environment variable AGENT_SIM_SERVER
 // (a program that takes the server's options); empty when it is not set.
 std::string server_program();
