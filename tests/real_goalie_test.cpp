@@ -46,17 +46,12 @@ TEST(Real_Goalie, CatchesRolledBallsAndMovesOutInsideItsArea) {
   dir.write("agent.conf", real::fast_agent_conf() + kCatchReach + "enable_dance off\nteam_name " + kTeam +
                               "\nserver 127.0.0.1\nport " + std::to_string(port) + "\n");
 
-  // A long half that the trainer drives: no automatic kick-off, the
-  // referee on.
-  std::vector<std::string> options = real::match_options(port, 6000, dir.path());
-  options.push_back("server::auto_mode=false");
-  options.push_back("server::coach_w_referee=true");
+  std::vector<std::string> options = real::trainer_match_options(port, dir.path());
   // The server's default drops a held ball after 100 cycles, the very cycle
   // the goalie moves out; give the hold its full length.
   options.push_back("server::drop_ball_time=200");
   script::Agent_Process server(program, options, dir.path(), "server.");
-  for (int i = 0; i < 150 && real::udp_port_free(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  ASSERT_FALSE(real::udp_port_free(port)) << server.out() << server.err();
+  ASSERT_TRUE(real::wait_until_bound(port)) << server.out() << server.err();
 
   script::Agent_Process goalie(kBinDir + "/goalie_agent", {}, dir.path(), "goalie.");
   real::Trainer trainer(port + 1);

@@ -80,13 +80,9 @@ TEST(Real_Shoot, AFieldPlayerNearTheGoalWithTheBallShootsOnGoal) {
                             "\nserver 127.0.0.1\nport " + std::to_string(port) + "\nvostrim_config_file\n");
   }
 
-  // The trainer drives the game: no automatic kick-off, the referee on.
-  std::vector<std::string> options = real::match_options(port, 6000, dir.path());
-  options.push_back("server::auto_mode=false");
-  options.push_back("server::coach_w_referee=true");
+  std::vector<std::string> options = real::trainer_match_options(port, dir.path());
   script::Agent_Process server(program, options, dir.path(), "server.");
-  for (int i = 0; i < 150 && real::udp_port_free(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  ASSERT_FALSE(real::udp_port_free(port)) << server.out() << server.err();
+  ASSERT_TRUE(real::wait_until_bound(port)) << server.out() << server.err();
 
   // Per team the goalie first (number 1), then the field player (2).
   std::vector<std::unique_ptr<script::Agent_Process>> agents;

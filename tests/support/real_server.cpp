@@ -5,8 +5,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <random>
+#include <thread>
 
 namespace real {
 
@@ -91,6 +93,18 @@ std::vector<std::string> match_options(int port, int half_cycles, const std::str
           option("text_log_dated", "false"),
           option("text_log_fixed", "true"),
           option("text_log_fixed_name", "match")};
+}
+
+std::vector<std::string> trainer_match_options(int port, const std::string& log_dir) {
+  std::vector<std::string> options = match_options(port, 6000, log_dir);
+  options.push_back("server::auto_mode=false");
+  options.push_back("server::coach_w_referee=true");
+  return options;
+}
+
+bool wait_until_bound(int port) {
+  for (int i = 0; i < 150 && udp_port_free(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return !udp_port_free(port);
 }
 
 std::string fast_agent_conf() {

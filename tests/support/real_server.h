@@ -41,6 +41,14 @@ int free_port_triple();
 // kick-off changes sides each half.
 std::vector<std::string> match_options(int port, int half_cycles, const std::string& log_dir, int halves = 1);
 
+// The options of a long half (6000 cycles) that the test's trainer drives:
+// no automatic kick-off, the referee on.
+std::vector<std::string> trainer_match_options(int port, const std::string& log_dir);
+
+// Waits up to 15 seconds for a server to bind its player port; false when
+// it never did.
+bool wait_until_bound(int port);
+
 // The agents' configuration lines with the same step values as the server.
 std::string fast_agent_conf();
 
