@@ -87,14 +87,14 @@ void play(Match* m) {
   const std::string program = real::server_program();
   Temp_Dir dir;
   dir.link("data", kSourceDir + "/data");
-  dir.write("agent.conf", real::fast_agent_conf());
+  dir.write("agent.conf", real::fast_agent_conf(real::kFullMatchStepMs));
   const int port = real::free_port_triple();
   if (port == 0) {
     m->failure = "no three free UDP ports";
     return;
   }
 
-  Agent_Process server(program, real::match_options(port, kHalfCycles, dir.path(), kHalves), dir.path(), "server.");
+  Agent_Process server(program, real::match_options(port, kHalfCycles, dir.path(), kHalves, real::kFullMatchStepMs), dir.path(), "server.");
   // The server is up once its player port is taken.
   bool up = wait_until(15, [&] { return server.ended() || !real::udp_port_free(port); });
   if (!up || server.ended()) {

@@ -14,10 +14,10 @@ namespace real {
 
 namespace {
 
-// The normal game's proportions (100, 100 and 150 ms).
-constexpr int kSimulatorStep = kSimulatorStepMs;
-constexpr int kSenseBodyStep = kSimulatorStepMs;
-constexpr int kSendStep = kSimulatorStepMs * 3 / 2;
+// The sense_body and sight steps keep the normal game's proportions to the
+// cycle (100, 100 and 150 ms).
+int sense_body_step(int step_ms) { return step_ms; }
+int send_step(int step_ms) { return step_ms * 3 / 2; }
 
 }  // namespace
 
@@ -55,13 +55,14 @@ int free_port_triple() {
   return 0;
 }
 
-std::vector<std::string> match_options(int port, int half_cycles, const std::string& log_dir, int halves) {
+std::vector<std::string> match_options(int port, int half_cycles, const std::string& log_dir, int halves,
+                                       int step_ms) {
   auto option = [](const std::string& name, const std::string& value) {
     return "server::" + name + "=" + value;
   };
   // A half of S seconds of a normal game lasts S x 1000 / simulator_step
   // cycles; whole seconds only.
-  int half_seconds = half_cycles * kSimulatorStep / 1000;
+  int half_seconds = half_cycles * step_ms / 1000;
   return {option("port", std::to_string(port)),
           option("coach_port", std::to_string(port + 1)),
           option("olcoach_port", std::to_string(port + 2)),
@@ -73,9 +74,9 @@ std::vector<std::string> match_options(int port, int half_cycles, const std::str
           option("nr_normal_halfs", std::to_string(halves)),
           option("nr_extra_halfs", "0"),
           option("penalty_shoot_outs", "false"),
-          option("simulator_step", std::to_string(kSimulatorStep)),
-          option("sense_body_step", std::to_string(kSenseBodyStep)),
-          option("send_step", std::to_string(kSendStep)),
+          option("simulator_step", std::to_string(step_ms)),
+          option("sense_body_step", std::to_string(sense_body_step(step_ms))),
+          option("send_step", std::to_string(send_step(step_ms))),
           option("synch_mode", "false"),
           // The server tells protocol-8 clients "(minpower -100)"; its own
           // default of 0 would drop their backward dashes without a word.
@@ -107,9 +108,9 @@ bool wait_until_bound(int port) {
   return !udp_port_free(port);
 }
 
-std::string fast_agent_conf() {
-  return "simulator_step " + std::to_string(kSimulatorStep) + "\nsense_body_step " +
-         std::to_string(kSenseBodyStep) + "\nsend_step " + std::to_string(kSendStep) + "\n";
+std::string fast_agent_conf(int step_ms) {
+  return "simulator_step " + std::to_string(step_ms) + "\nsense_body_step " +
+         std::to_string(sense_body_step(step_ms)) + "\nsend_step " + std::to_string(send_step(step_ms)) + "\n";
 }
 
 }  // namespace real

@@ -11,13 +11,16 @@
 namespace real {
 
 // The server's cycle in the real-server games, in milliseconds: five times
-// faster than a normal game (100 ms). A sanitized build plays at half that
-// speed: its agents need about twice the time per cycle, and 22 of them share
-// the machine with the server.
-#ifdef AGENT_SANITIZED
-constexpr int kSimulatorStepMs = 40;
-#else
+// faster than a normal game (100 ms).
 constexpr int kSimulatorStepMs = 20;
+
+// The cycle of a match of two full teams. A sanitized build plays it at half
+// the speed of the others: its agents need about twice the time per cycle,
+// and 22 of them share the machine with the server.
+#ifdef AGENT_SANITIZED
+constexpr int kFullMatchStepMs = 2 * kSimulatorStepMs;
+#else
+constexpr int kFullMatchStepMs = kSimulatorStepMs;
 #endif
 
 // The server program named by the environment variable AGENT_SIM_SERVER
@@ -35,11 +38,12 @@ bool udp_port_free(int port);
 int free_port_triple();
 
 // The server's options for a match of halves halves (one unless given) of
-// half_cycles cycles each at five times normal speed in auto mode, on ports
+// half_cycles cycles each of step_ms milliseconds in auto mode, on ports
 // port .. port + 2, with the game log (match.rcg) and the text log
 // (match.rcl) written into log_dir. The teams keep their sides; the
 // kick-off changes sides each half.
-std::vector<std::string> match_options(int port, int half_cycles, const std::string& log_dir, int halves = 1);
+std::vector<std::string> match_options(int port, int half_cycles, const std::string& log_dir, int halves = 1,
+                                       int step_ms = kSimulatorStepMs);
 
 // The options of a long half (6000 cycles) that the test's trainer drives:
 // no automatic kick-off, the referee on.
@@ -50,7 +54,7 @@ std::vector<std::string> trainer_match_options(int port, const std::string& log_
 bool wait_until_bound(int port);
 
 // The agents' configuration lines with the same step values as the server.
-std::string fast_agent_conf();
+std::string fast_agent_conf(int step_ms = kSimulatorStepMs);
 
 }  // namespace real
 
