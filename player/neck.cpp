@@ -96,8 +96,8 @@ float letter_value(float code, TPoint me) {
   if (code == B) return near_goal && me.y < -8 ? 20 : 2;
   if (code == C) return near_goal && std::fabs(me.y) < 12 ? 25 : 2;
   if (code == D) return me.x < -15 ? 0.8f : 0.1f;
-  if (code == E || code == H) return me.y > 0 ? 0.1f : 0.9f;
-  if (code == F || code == G) return me.y > 0 ? 0.9f : 0.1f;
+  if (code == E || code == G) return me.y > 0 ? 0.1f : 0.9f;
+  if (code == F || code == H) return me.y > 0 ? 0.9f : 0.1f;
   return code;
 }
 

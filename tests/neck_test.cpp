@@ -280,6 +280,39 @@ TEST_F(Neck_Test, ViewRules) {
   }
 }
 
+// The weight table's entries that depend on my position, for both signs of
+// my y (and both sides of the x limits): A and B near their goal on the
+// side of the goal's post, C near their goal in the middle, D deep in our
+// half, E and G on my own flank's side (0.1 when my y > 0), F and H on the
+// far one.
+TEST_F(Neck_Test, PositionDependentWeightsFollowMyPlace) {
+  const int OFF = 1;  // the race: not uncertain, and we win it
+  struct Row {
+    const char* entry;
+    bool with_ball;
+    float ball_x;
+    int task, race;
+    TPoint me;
+    int point;
+    float weight;
+  } rows[] = {
+      {"A", true, 20, 0, 0, TPoint(41, 9), 13, 20},      {"A", true, 20, 0, 0, TPoint(41, -9), 13, 2},
+      {"A", true, 20, 0, 0, TPoint(39, 9), 13, 2},       {"B", true, 20, 0, 0, TPoint(41, -9), 14, 20},
+      {"B", true, 20, 0, 0, TPoint(41, 9), 14, 2},       {"C", true, 20, 0, 0, TPoint(41, 11), 25, 25},
+      {"C", true, 20, 0, 0, TPoint(41, -11), 25, 25},    {"C", true, 20, 0, 0, TPoint(41, 12), 25, 2},
+      {"C", true, 20, 0, 0, TPoint(39, 0), 25, 2},       {"D", false, -30, 0, OFF, TPoint(-16, 5), 1, 0.8f},
+      {"D", false, -30, 0, OFF, TPoint(-16, -5), 3, 0.8f}, {"D", false, -30, 0, OFF, TPoint(-14, -5), 1, 0.1f},
+      {"E", false, 0, 0, OFF, TPoint(0, 5), 1, 0.1f},    {"E", false, 0, 0, OFF, TPoint(0, -5), 1, 0.9f},
+      {"F", false, 0, 0, OFF, TPoint(0, 5), 3, 0.9f},    {"F", false, 0, 0, OFF, TPoint(0, -5), 3, 0.1f},
+      {"G", false, 20, 1, OFF, TPoint(0, 5), 18, 0.1f},  {"G", false, 20, 1, OFF, TPoint(0, -5), 18, 0.9f},
+      {"H", false, 20, 1, OFF, TPoint(0, 5), 19, 0.9f},  {"H", false, 20, 1, OFF, TPoint(0, -5), 19, 0.1f},
+  };
+  for (const Row& r : rows) {
+    const TNeck_Manager::Weights w = TNeck_Manager::point_weights(r.with_ball, r.ball_x, r.task, r.race, r.me);
+    EXPECT_FLOAT_EQ(w.point[r.point], r.weight) << r.entry << " at " << r.me.x << ", " << r.me.y;
+  }
+}
+
 TEST_F(Neck_Test, RaceRulesNarrowOrWidenTheView) {
   // A close race with an opponent: narrow to follow the ball.
   place_ball(TPoint(4, 0));
