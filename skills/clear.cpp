@@ -134,13 +134,14 @@ Clear_Info TClear_Main::get_best_clear_info() {
 
     // The part of the ball's velocity across the wanted direction must be
     // cancelled by the kick; what is left of the kick goes along it, on
-    // top of the part of the ball's velocity that already does.
+    // top of the part of the ball's velocity that already does. The server
+    // caps the ball's speed at ball_speed_max, and so does the plan.
     const float theta = std::atan2(p.y - ball.pos.y, p.x - ball.pos.x);
     const float v = length(ball.vel);
     const float delta = get_normal_angle_rad(std::atan2(ball.vel.y, ball.vel.x) - theta);
     const float across = v * std::sin(std::fabs(delta));
     if (!(k * k >= across * across)) continue;
-    const float f = v * std::cos(delta) + std::sqrt(k * k - across * across);
+    const float f = std::min(v * std::cos(delta) + std::sqrt(k * k - across * across), core->ball_speed_max);
     if (!(f > 0)) continue;  // the kick cannot even stop a ball coming the other way
 
     TPoint b = ball.pos;

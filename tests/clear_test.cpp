@@ -136,6 +136,23 @@ TEST_F(Clear, DirectionsAcrossAFastBallArePassedOver) {
   EXPECT_NEAR(info.speed, along + std::sqrt(k * k - across * across), 1e-3);
 }
 
+// A ball already rolling fast toward the opponents' half: its own speed
+// along the clearance and the kick's together exceed what the server lets a
+// ball have. The plan keeps to ball_speed_max, and its travel point is where
+// a ball kicked that fast ends.
+TEST_F(Clear, PlannedSpeedStaysWithinTheBallsMaximum) {
+  seen_everywhere();
+  me->pos = TPoint(-48, 0);
+  ball_at(0.4f, TPoint(0.5f, -1.4f));
+  const Clear_Info info = clear->get_best_clear_info();
+  ASSERT_GT(info.cycles, 0);
+  EXPECT_LE(info.speed, c->ball_speed_max);
+  const float d = c->ball_decay;
+  const float travel = info.speed * (1 - std::pow(d, info.cycles)) / (1 - d);
+  const TPoint run = info.max_travel_point - map->ball.pos;
+  EXPECT_NEAR(std::hypot(run.x, run.y), travel, 1e-3);
+}
+
 // Opponents blocking the straight lines: the chosen ball never passes within
 // an opponent's reach, and a second search on the same world gives the same
 // answer without growing the opponent list.
