@@ -51,6 +51,9 @@ void TGoalie_Core::catch_(bool locked) {
 bool TGoalie_Core::ball_is_catchable(float) {
   if (inf.play_mode != PM_PLAY_ON) return false;
   if (local_cycle - last_catch_cycle < catch_ban_cycle) return false;
+  // A lost ball's last position says nothing of where it is: a catch at it
+  // would go astray and ban the next catches.
+  if (!map->ball.know_pos()) return false;
   const TPoint ball = map->ball.pos;
   if (!(ball.x <= -pitch_length / 2 + penalty_area_length && std::fabs(ball.y) <= penalty_area_width / 2))
     return false;

@@ -25,8 +25,9 @@ class TGoalie_Core : public TCore {
   // Queues "(catch DIR)" toward the ball (60 when its position is unknown)
   // and stamps last_catch_cycle. locked: the caller holds command_mutex.
   void catch_(bool locked);
-  // Play on, the catch ban over, the ball inside our penalty area (edges
-  // included) and within catchable_area_l of me. The argument is not used.
+  // Play on, the catch ban over, the ball's position known, inside our
+  // penalty area (edges included) and within catchable_area_l of me. The
+  // argument is not used.
   bool ball_is_catchable(float);
   // p lies strictly inside our penalty area.
   bool is_point_catchable(TPoint p) const;

@@ -141,6 +141,7 @@ TEST_F(Goalie_Test, BallIsCatchableOnlyInPlayInsideTheAreaAndAfterTheBan) {
     TPoint ball;
     TPoint me;
     bool catchable;
+    float ball_chance = 1;  // the ball's position chance (known above 0.5)
   };
   const Row rows[] = {
       {"area edge x = -36 counts (<=)", PM_PLAY_ON, 1000, {-36, 0}, {-37, 0}, true},
@@ -153,11 +154,14 @@ TEST_F(Goalie_Test, BallIsCatchableOnlyInPlayInsideTheAreaAndAfterTheBan) {
       {"one cycle after a catch", PM_PLAY_ON, 1, {-45, 0}, {-46, 0}, false},
       {"four cycles after a catch", PM_PLAY_ON, 4, {-45, 0}, {-46, 0}, false},
       {"five cycles after a catch", PM_PLAY_ON, 5, {-45, 0}, {-46, 0}, true},
+      {"the ball's position lost", PM_PLAY_ON, 1000, {-45, 0}, {-46, 0}, false, 0.5f},
+      {"the ball's position barely known", PM_PLAY_ON, 1000, {-45, 0}, {-46, 0}, true, 0.51f},
   };
   for (const Row& r : rows) {
     c->inf.play_mode = r.play_mode;
     g->last_catch_cycle = c->local_cycle - r.since_catch;
     map->ball.pos = r.ball;
+    map->ball.pos_chance = r.ball_chance;
     me->pos = r.me;
     EXPECT_EQ(g->ball_is_catchable(0.01f), r.catchable) << r.what;
   }
@@ -167,6 +171,7 @@ TEST_F(Goalie_Test, BallIsCatchableOnlyInPlayInsideTheAreaAndAfterTheBan) {
   fresh.local_cycle = 3;
   fresh.inf = c->inf;
   map->ball.pos = TPoint(-45, 0);
+  map->ball.pos_chance = 1;
   me->pos = TPoint(-46, 0);
   core = &fresh;
   EXPECT_TRUE(fresh.ball_is_catchable(0));
