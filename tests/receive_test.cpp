@@ -200,6 +200,23 @@ TEST_F(Receive_Test, AWinningOpponentsOwnEstimateGivesTheInterceptPoint) {
   EXPECT_LT(std::hypot(got.x + 5.3f, got.y), 12) << got.x << " " << got.y;
 }
 
+TEST_F(Receive_Test, AWinningOpponentsNumberNamesNoPostOfOurs) {
+  // Our kick-in on the right with opponent 7 at the ball. Our number 7 is
+  // the right midfielder, but the opponent has no post of ours: the centre
+  // midfielder takes its own place near the ball, not the one it takes
+  // when our right midfielder goes to the ball.
+  c->inf.play_mode = PM_KICK_IN_OUR;
+  map->teammates[6] = TPlayer();
+  as(6, TPoint(-25, 0), 90);
+  ASSERT_EQ(c->formation.post(7).post, right_midfield);
+  map->ball.pos = TPoint(-5, 15);
+  put(map->opponents, 7, TPoint(-5.3f, 15));
+  put(map->teammates, 7, TPoint(-40, -30));
+  receive(TPoint(0, 5));
+  EXPECT_TRUE(logged("log 55: -6.3"));
+  EXPECT_FALSE(logged("log 55: -6"));
+}
+
 TEST_F(Receive_Test, DegenerateGeometryGivesAPointWithinTheLimit) {
   struct Row {
     const char* name;
