@@ -267,17 +267,16 @@ void TCore::attention_manager() {
 
   // The opponents have the ball near our goal: the defenders and the
   // centre midfielder listen to the first defender of the ball's side whose
-  // defence information is missing.
+  // defence information is missing (my own post's is always at hand). A
+  // post nobody holds counts as missing and names number 0, which
+  // attention_to refuses: the attention then stays as it was.
   if (w.ball.pos.x < 10 && (formation.general_task(me) == 0 || my_post() == center_midfield)) {
     static const Player_Post right_first[4] = {right_defense, left_defense, right_wing_defense, left_wing_defense};
     static const Player_Post left_first[4] = {left_defense, right_defense, left_wing_defense, right_wing_defense};
     const Player_Post* order = w.ball.pos.y > 0 ? right_first : left_first;
     for (int i = 0; i < 4; ++i) {
-      const int u = formation.post_uniform[order[i]];
-      // A post nobody holds has nobody to listen to; my own is known.
-      if (u < 1 || u > 11 || u == me) continue;
       if (!woball.know_about(order[i])) {
-        attention_to(u);
+        attention_to(formation.post_uniform[order[i]]);
         return;
       }
     }

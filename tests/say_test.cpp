@@ -352,12 +352,15 @@ TEST_F(Attention_Test, DefendersListenToTheFirstDefenderWithoutInformation) {
   map->ball.pos = TPoint(0, 5);
   EXPECT_EQ(attention(), "(attentionto our 2)");
 
-  // A post nobody holds is skipped; so is my own.
+  // A post nobody holds counts as missing: nothing is queued, the attention
+  // stays as it was.
   c->formation.post_uniform[right_defense] = 0;
-  EXPECT_EQ(attention(), "(attentionto our 3)");
-  script::play_as(c, 3);
+  EXPECT_EQ(attention(), "");
+  // My own post's information is at hand: the next post's holder.
+  c->formation.post_uniform[right_defense] = 2;
+  script::play_as(c, 2);
   map->me->pos_chance = 1.0f;
-  EXPECT_EQ(attention(), "(attentionto our 4)");
+  EXPECT_EQ(attention(), "(attentionto our 3)");
 
   // Ball beyond x = 10, or an attacker: no listening.
   map->ball.pos = TPoint(12, 5);
