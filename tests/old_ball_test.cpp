@@ -125,15 +125,22 @@ TEST_F(Old_Ball, BallThatShouldHaveBeenSeen) {
   map->ball.pos = rows[0].ball;
   EXPECT_FALSE(map->ball_must_be_in_sight_with_no_care());
 
-  // The cycle after a sight without the ball in it: both chances drop.
-  map->ball.pos_chance = map->ball.vel_chance = 1;
-  map->ball.old_sight_cycle = 100;
-  map->ball.pos_cycle = map->ball.vel_cycle = 101;
-  c->server_cycle = 101;
-  c->inf.see.time_ = c->local_cycle - 1;
-  map->set_ball_position();
-  EXPECT_FLOAT_EQ(map->ball.pos_chance, 0);
-  EXPECT_FLOAT_EQ(map->ball.vel_chance, 0);
+  // A sight at server cycle 100 without the ball in it, the ball last seen
+  // at 90: in the cycle right after that sight both chances drop; a cycle
+  // later they are kept.
+  for (int now : {101, 102}) {
+    SCOPED_TRACE(now);
+    map->ball.pos_chance = map->ball.vel_chance = 1;
+    map->ball.old_sight_cycle = 90;
+    map->ball.pos_cycle = map->ball.vel_cycle = now;
+    c->server_cycle = now;
+    c->inf.see.time = 100;
+    c->inf.see.time_ = c->local_cycle - 1;
+    c->inf.see.ball = Ball_Info();
+    map->set_ball_position();
+    EXPECT_FLOAT_EQ(map->ball.pos_chance, now == 101 ? 0 : 1);
+    EXPECT_FLOAT_EQ(map->ball.vel_chance, now == 101 ? 0 : 1);
+  }
 }
 
 }  // namespace

@@ -37,8 +37,9 @@ void TWorld_Model::set_ball_position() {
     if (ball.pos_cycle != now) set_ball_position_with_estimate();
     return;
   }
-  if (now == ball.old_sight_cycle + 1 && ball_must_be_in_sight_with_no_care()) {
-    // It should have been in the sight that did not show it.
+  if (now == core->inf.see.time + 1 && ball_must_be_in_sight_with_no_care()) {
+    // The last sight, taken in the cycle before this one, did not show the
+    // ball where it should have been seen.
     ball.pos_chance = 0;
     ball.vel_chance = 0;
   }
