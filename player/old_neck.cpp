@@ -67,8 +67,10 @@ float TCore::new_neck_theta() {
   if (ball.pos_chance <= 0.845f && std::fabs(ball_rel) > half)
     return map->predicted_point_rel_angle_from_body_with_queued_actions(map->ball_predicted_position(1));
 
-  // The view directions (within the neck's reach) that keep the ball in
-  // view; the one whose sector holds the stalest directions wins.
+  // The view directions that keep the ball in view; the one whose sector
+  // holds the stalest directions wins. Like the turn to an uncertain ball
+  // above, the answer may lie beyond the neck's reach; the server stops a
+  // neck turned toward it at its limit.
   const float body = map->my_predicted_body_angle_with_queued_actions();
   const float ball_abs = body + ball_rel;
   float best = -10;
@@ -76,7 +78,6 @@ float TCore::new_neck_theta() {
   for (int k = 0; k < kDirs; k++) {
     const float view = 10.0f * k;
     const float neck = get_normal_angle_deg(view - body);
-    if (neck < minneckang || neck > maxneckang) continue;
     if (std::fabs(get_normal_angle_deg(ball_abs - view)) > half) continue;
     int count = 0;
     float sum = 0;
