@@ -361,10 +361,15 @@ Pass_Info TEstimated_Pass::set_all_available_passes() {
     res.risky = risky;
   };
 
-  // The opponent entries' positions, for every cycle a candidate can reach;
-  // no freeness kept from before.
+  // The opponent entries' positions, for every cycle a candidate can reach
+  // (a path starting at any of the first cycles 1 .. LAST_SEARCH_STEP); no
+  // freeness kept from before.
   int last_cycle = 0;
-  for (int i = 0; i < LAST_SEARCH_STEP; ++i) last_cycle += Est_Player_Path::step_after(last_cycle);
+  for (int from = 1; from <= LAST_SEARCH_STEP; ++from) {
+    int cycle = from;
+    for (int counter = from; counter <= LAST_SEARCH_STEP; ++counter) cycle += Est_Player_Path::step_after(cycle);
+    last_cycle = std::max(last_cycle, cycle);
+  }
   make_tracks(last_cycle + 2);
   tracks_kept_ = true;
   const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -385,6 +390,9 @@ Pass_Info TEstimated_Pass::set_all_available_passes() {
     if (q1 > -1e6f && q1 < 1e6f) t1 = static_cast<int>(q1);
     const int first = std::max(std::max(t0, t1) - 1, 1);
     if (first > LAST_SEARCH_STEP) continue;
+    // The path starts there: its growth skips the cycles in which the ball
+    // cannot meet the receiver yet, and its later cycles stay in the search.
+    path.cycle = first;
 
     const bool self = path.unum == uniform;
     const TPoint heading(std::cos(path.dir), std::sin(path.dir));
