@@ -296,7 +296,11 @@ float TEstimated_Pass::pass_value(TPoint t, int n, int unum, bool self, bool tog
   }
 
   // A ball that drifted far this game toward the target's side (from the
-  // wind of the server) makes the pass less sure.
+  // wind of the server) makes the pass less sure. The angle between the
+  // target's direction and the way the ball came from is brought into
+  // -pi..pi before its size is taken: the size of the raw difference,
+  // brought into -pi..pi, would come out negative (and cut the most) for
+  // half of the directions, whatever their angle.
   const TPoint drift = c.ball_drift;
   if (length(drift) > 3) {
     const float gamma = std::fabs(get_normal_angle_rad(angle_of(t) - (angle_of(drift) + PI_F)));

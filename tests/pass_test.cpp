@@ -370,6 +370,33 @@ TEST_F(Good_Pass_Test, BackwardPassesAndTiredPassers) {
   EXPECT_NEAR(chance, 0.1f * no_cut * no_cut, 1e-6);
 }
 
+// A ball that drifted more than 3 m (here along +x) cuts a pass whose target
+// lies, seen from the centre, within 0.46, 0.33 or 0.2 rad of the way the
+// ball came from: by 0.4 for each. The angle is the same on both sides of
+// that way, so mirrored targets get the same factor.
+TEST_F(Good_Pass_Test, TheBallDriftCutsPassesTowardWhereItCameFrom) {
+  map->offside_line = 36;
+  struct Row {
+    float x, y, factor;
+  } rows[] = {
+      {20, 5, 1},        {20, -5, 1},  // ahead, either side
+      {-20, 0, 0.064f},                // straight back: within 0.2 rad
+      {-20, 5, 0.16f},   {-20, -5, 0.16f},    // 0.245 rad off
+      {-20, 8.5f, 0.4f}, {-20, -8.5f, 0.4f},  // 0.41 rad off
+      {0, 20, 1},        {0, -20, 1},         // across
+  };
+  for (const Row& row : rows) {
+    const TPoint t(row.x, row.y);
+    c->ball_drift = TPoint(0, 0);
+    const float still = try_pass(t, 10, 9);
+    ASSERT_GT(still, 0) << row.x << " " << row.y;
+    c->ball_drift = TPoint(5, 0);
+    EXPECT_NEAR(try_pass(t, 10, 9), row.factor * still, 1e-6) << row.x << " " << row.y;
+    c->ball_drift = TPoint(3, 0);  // not more than 3 m: no cut
+    EXPECT_EQ(try_pass(t, 10, 9), still) << row.x << " " << row.y;
+  }
+}
+
 // ---- The choice in hand-built worlds ----
 
 TEST_F(Pass_Test, AFreeReceiverAheadIsPassedTo) {
