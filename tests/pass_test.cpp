@@ -637,13 +637,18 @@ TEST_F(Good_Pass_Test, AdviceDoublesThePassValue) {
     advise(c->clang_handler, "(advice (clear) (9 (true) (do our {7} " + std::string(row.actions) + ")))");
     EXPECT_NEAR(try_pass(t, 10, 9), row.factor * plain, 1e-6) << row.actions;
   }
-  // A teammate seen without its number (slots 12 to 21) is named only by
-  // the number for every player.
-  for (int slot : {12, 13}) {
+  // A receiver's slot is matched as a player number: a teammate seen
+  // without its number (slots 12 to 21) is named only by the number for
+  // every player, and slot 12, the coach language's invalid number, by none.
+  struct Slot_Row {
+    int slot;
+    float factor;
+  } slot_rows[] = {{12, 1}, {13, 2}, {21, 2}};
+  for (const Slot_Row& row : slot_rows) {
     advise(c->clang_handler, "(advice (clear) (9 (true) (do our {7} (pass {9}))))");
-    EXPECT_NEAR(try_pass(t, 10, slot), plain, 1e-6) << slot;
+    EXPECT_NEAR(try_pass(t, 10, row.slot), plain, 1e-6) << row.slot;
     advise(c->clang_handler, "(advice (clear) (9 (true) (do our {7} (pass {9 0}))))");
-    EXPECT_NEAR(try_pass(t, 10, slot), 2 * plain, 1e-6) << slot;
+    EXPECT_NEAR(try_pass(t, 10, row.slot), row.factor * plain, 1e-6) << row.slot;
   }
   // Advice for another player of ours, or a directive not to: no factor.
   for (const char* dir : {"(do our {3} (pass {9}))", "(dont our {7} (pass {9}))", "(do opp {7} (pass {9}))"}) {
