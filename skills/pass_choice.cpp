@@ -233,6 +233,8 @@ Good_Pass_Info TEstimated_Pass::good_pass(TPoint vel, TPoint ball, int n, TPoint
 
   bool reached = false;
   bool opp_reached = false;
+  // The ball keeps the kick's direction as it slows (by the ball decay), so
+  // the pass's direction at every count is that of the kick, taken once.
   const float pass_dir = self ? angle_of(vel) : 0;
   const float kickable = c.kickable_area;
   const int area_turns = area_extra_turns(t);
