@@ -5,15 +5,12 @@
 
 namespace {
 
-// The set names the receiver in teammate slot unum: an entry equal to its
-// uniform number, or either number 0 (every player). A teammate seen without
-// its number (slots 12 to 21) is named only by 0; slot 12 must not be taken
-// for the coach language's invalid number, which matches nothing.
+// The set names the receiver in teammate slot unum, the slot taken as a
+// player number: an entry equal to it, or either number 0 (every player),
+// and neither the invalid number 12. A teammate seen without its number
+// (slots 12 to 21) is so named only by 0, and the one in slot 12 by none.
 bool names_receiver(const rcss::clang::UNumSet& players, int unum) {
-  if (unum >= 1 && unum <= 11) return players.contains(rcss::clang::UNum(unum));
-  for (const rcss::clang::UNum& u : players)
-    if (u.getUNum() == rcss::clang::UNum::kAll) return true;
-  return false;
+  return players.contains(rcss::clang::UNum(unum));
 }
 
 }  // namespace

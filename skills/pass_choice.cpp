@@ -233,6 +233,8 @@ Good_Pass_Info TEstimated_Pass::good_pass(TPoint vel, TPoint ball, int n, TPoint
 
   bool reached = false;
   bool opp_reached = false;
+  // The ball keeps the kick's direction as it slows (by the ball decay), so
+  // the pass's direction at every count is that of the kick, taken once.
   const float pass_dir = self ? angle_of(vel) : 0;
   const float kickable = c.kickable_area;
   const int area_turns = area_extra_turns(t);
@@ -296,7 +298,11 @@ float TEstimated_Pass::pass_value(TPoint t, int n, int unum, bool self, bool tog
   }
 
   // A ball that drifted far this game toward the target's side (from the
-  // wind of the server) makes the pass less sure.
+  // wind of the server) makes the pass less sure. The angle between the
+  // target's direction and the way the ball came from is brought into
+  // -pi..pi before its size is taken: the size of the raw difference,
+  // brought into -pi..pi, would come out negative (and cut the most) for
+  // half of the directions, whatever their angle.
   const TPoint drift = c.ball_drift;
   if (length(drift) > 3) {
     const float gamma = std::fabs(get_normal_angle_rad(angle_of(t) - (angle_of(drift) + PI_F)));
@@ -361,10 +367,15 @@ Pass_Info TEstimated_Pass::set_all_available_passes() {
     res.risky = risky;
   };
 
-  // The opponent entries' positions, for every cycle a candidate can reach;
-  // no freeness kept from before.
+  // The opponent entries' positions, for every cycle a candidate can reach
+  // (a path starting at any of the first cycles 1 .. LAST_SEARCH_STEP); no
+  // freeness kept from before.
   int last_cycle = 0;
-  for (int i = 0; i < LAST_SEARCH_STEP; ++i) last_cycle += Est_Player_Path::step_after(last_cycle);
+  for (int from = 1; from <= LAST_SEARCH_STEP; ++from) {
+    int cycle = from;
+    for (int counter = from; counter <= LAST_SEARCH_STEP; ++counter) cycle += Est_Player_Path::step_after(cycle);
+    last_cycle = std::max(last_cycle, cycle);
+  }
   make_tracks(last_cycle + 2);
   tracks_kept_ = true;
   const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -385,6 +396,9 @@ Pass_Info TEstimated_Pass::set_all_available_passes() {
     if (q1 > -1e6f && q1 < 1e6f) t1 = static_cast<int>(q1);
     const int first = std::max(std::max(t0, t1) - 1, 1);
     if (first > LAST_SEARCH_STEP) continue;
+    // The path starts there: its growth skips the cycles in which the ball
+    // cannot meet the receiver yet, and its later cycles stay in the search.
+    path.cycle = first;
 
     const bool self = path.unum == uniform;
     const TPoint heading(std::cos(path.dir), std::sin(path.dir));

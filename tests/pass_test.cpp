@@ -2,6 +2,7 @@
 // candidate test, the target values, and the choice in hand-built worlds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -369,6 +370,33 @@ TEST_F(Good_Pass_Test, BackwardPassesAndTiredPassers) {
   EXPECT_NEAR(chance, 0.1f * no_cut * no_cut, 1e-6);
 }
 
+// A ball that drifted more than 3 m (here along +x) cuts a pass whose target
+// lies, seen from the centre, within 0.46, 0.33 or 0.2 rad of the way the
+// ball came from: by 0.4 for each. The angle is the same on both sides of
+// that way, so mirrored targets get the same factor.
+TEST_F(Good_Pass_Test, TheBallDriftCutsPassesTowardWhereItCameFrom) {
+  map->offside_line = 36;
+  struct Row {
+    float x, y, factor;
+  } rows[] = {
+      {20, 5, 1},        {20, -5, 1},  // ahead, either side
+      {-20, 0, 0.064f},                // straight back: within 0.2 rad
+      {-20, 5, 0.16f},   {-20, -5, 0.16f},    // 0.245 rad off
+      {-20, 8.5f, 0.4f}, {-20, -8.5f, 0.4f},  // 0.41 rad off
+      {0, 20, 1},        {0, -20, 1},         // across
+  };
+  for (const Row& row : rows) {
+    const TPoint t(row.x, row.y);
+    c->ball_drift = TPoint(0, 0);
+    const float still = try_pass(t, 10, 9);
+    ASSERT_GT(still, 0) << row.x << " " << row.y;
+    c->ball_drift = TPoint(5, 0);
+    EXPECT_NEAR(try_pass(t, 10, 9), row.factor * still, 1e-6) << row.x << " " << row.y;
+    c->ball_drift = TPoint(3, 0);  // not more than 3 m: no cut
+    EXPECT_EQ(try_pass(t, 10, 9), still) << row.x << " " << row.y;
+  }
+}
+
 // ---- The choice in hand-built worlds ----
 
 TEST_F(Pass_Test, AFreeReceiverAheadIsPassedTo) {
@@ -385,6 +413,34 @@ TEST_F(Pass_Test, AFreeReceiverAheadIsPassedTo) {
   EXPECT_GT(p.kick_speed, 0);
   EXPECT_LE(p.kick_speed, c->ball_speed_max);
   EXPECT_LT(std::fabs(p.kick_dir - 13), 60);  // toward the receiver's side
+}
+
+// A free teammate far straight ahead, no opponent: the ball cannot meet
+// him in the early cycles, so each of his paths starts at the first cycle
+// it could and grows on to the late ones, where the passes to him are.
+TEST_F(Pass_Test, AFarReceiverIsReachedInTheLateCycles) {
+  map->offside_line = 45;  // no assumed goalie
+  for (float x : {33.0f, 36.0f, 40.0f}) {
+    TPlayer& m = mate(9, TPoint(x, 0));
+    m.body_theta = 0;
+    m.theta_known = true;
+    pass->paths.clear();
+    pass->opponents.clear();
+    pass->set_all_paths();
+    pass->set_all_opponents();
+    ASSERT_TRUE(pass->opponents.empty());
+    // His paths alone: a pass to myself would be worth more.
+    for (size_t i = pass->paths.size(); i-- > 0;)
+      if (pass->paths[i].unum != 9) pass->paths.erase(pass->paths.begin() + static_cast<long>(i));
+    const Pass_Info p = pass->set_all_available_passes();
+    EXPECT_EQ(p.uniform, 9) << x;
+    EXPECT_GE(p.est_cycles, 16) << x;
+    EXPECT_LE(p.est_cycles, 22) << x;
+    EXPECT_TRUE(p.successful) << x;
+    int longest = 0;
+    for (const Est_Player_Path& path : pass->paths) longest = std::max(longest, path.cycle);
+    EXPECT_EQ(longest, 28) << x;
+  }
 }
 
 TEST_F(Pass_Test, OnlyPassesThatTheBallCanMakeArePlanned) {
@@ -485,8 +541,8 @@ TEST_F(Pass_Test, TheSearchsAnswerIsPinnedInFixedWorlds) {
   };
   const Row rows[] = {
       {"typical", 7, 7, 2.52007961f, 4.36490679f, 0.820947647f, 0.336695462f, 6, 8, true, false},
-      {"crowded", 0, -1, 0, 0, 0, 0, -1, 0, false, false},  // no pass gets through
-      {"worst", 12, 2, 4.62360668f, 0.380422592f, 2.13459659f, 0.0227579232f, 17, 2, true, false},
+      {"crowded", 4, 2, 5.46839142f, 0.520201385f, 2.5750258f, 0.0388236344f, 7, 2, true, false},
+      {"worst", 12, 2, 4.8499999f, 0.606217802f, 2.26393723f, 0.0381683707f, 17, 2, true, false},
       {"behind", 15, 19, 28.9545574f, -6.39619732f, 2.53100252f, 0.63958174f, 1, 20, true, false},
       {"spread", 2, 19, 28.8347855f, -4.94989872f, 2.49622893f, 0.637994349f, 1, 20, true, false},
       {"self", 7, 12, 20.0325127f, 24.8664398f, 1.09145021f, 0.415670246f, 5, 13, true, false},
@@ -581,13 +637,18 @@ TEST_F(Good_Pass_Test, AdviceDoublesThePassValue) {
     advise(c->clang_handler, "(advice (clear) (9 (true) (do our {7} " + std::string(row.actions) + ")))");
     EXPECT_NEAR(try_pass(t, 10, 9), row.factor * plain, 1e-6) << row.actions;
   }
-  // A teammate seen without its number (slots 12 to 21) is named only by
-  // the number for every player.
-  for (int slot : {12, 13}) {
+  // A receiver's slot is matched as a player number: a teammate seen
+  // without its number (slots 12 to 21) is named only by the number for
+  // every player, and slot 12, the coach language's invalid number, by none.
+  struct Slot_Row {
+    int slot;
+    float factor;
+  } slot_rows[] = {{12, 1}, {13, 2}, {21, 2}};
+  for (const Slot_Row& row : slot_rows) {
     advise(c->clang_handler, "(advice (clear) (9 (true) (do our {7} (pass {9}))))");
-    EXPECT_NEAR(try_pass(t, 10, slot), plain, 1e-6) << slot;
+    EXPECT_NEAR(try_pass(t, 10, row.slot), plain, 1e-6) << row.slot;
     advise(c->clang_handler, "(advice (clear) (9 (true) (do our {7} (pass {9 0}))))");
-    EXPECT_NEAR(try_pass(t, 10, slot), 2 * plain, 1e-6) << slot;
+    EXPECT_NEAR(try_pass(t, 10, row.slot), row.factor * plain, 1e-6) << row.slot;
   }
   // Advice for another player of ours, or a directive not to: no factor.
   for (const char* dir : {"(do our {3} (pass {9}))", "(dont our {7} (pass {9}))", "(do opp {7} (pass {9}))"}) {
@@ -618,7 +679,7 @@ TEST_F(Good_Pass_Test, DribbleAdviceDoublesAPassToMyself) {
 // player, the choice is the same pass.
 TEST_F(Pass_Test, AdviceTurnsTheChoice) {
   mate(9, TPoint(18, 4));
-  mate(10, TPoint(6, -16));
+  mate(10, TPoint(2, -16));
   auto choose = [&]() {
     pass->final_time = -1;
     pass->assess();
