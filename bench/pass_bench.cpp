@@ -1,6 +1,6 @@
 // The pass assessor with the ball at my feet, in the worlds of
-// support/pass_worlds.h: a typical one, a crowded one, the worst case
-// known (every teammate, opponent and unknown-player slot filled, packed
+// support/pass_worlds.h: a typical one, a crowded one, the costliest
+// kept (every teammate, opponent and unknown-player slot filled, packed
 // among each other ahead of me), and two earlier worst cases (the
 // opponents packed behind the ball; the receivers spread out ahead with
 // the opponents far behind). Each iteration is a new cycle, so the view

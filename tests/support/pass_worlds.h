@@ -13,7 +13,8 @@ enum class Pass_World {
   typical,
   // Players of both teams packed round the ball, unknown players among them.
   crowded,
-  // The most work the search is known to be given: every teammate slot
+  // The most work of the worlds kept here (players of both teams packed
+  // tighter still, about 1 m apart, cost up to half as much again): every teammate slot
   // (19 receivers and the pass to myself) on a grid up to 12 m ahead of
   // me, every opponent and unknown-player slot filled (42 opponent
   // entries) on a finer grid among them, so that nearly every path and
