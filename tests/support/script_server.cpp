@@ -66,7 +66,8 @@ Script_Server::Script_Server(Options options) : options_(std::move(options)) {
   init_fd_ = open_udp("127.0.0.1", &init_port_);
   int foreign_port = 0;
   foreign_fd_ = open_udp("127.0.0.2", &foreign_port);
-  stranger_fd_ = open_udp("127.0.0.1", &stranger_port_);
+  int stranger_port = 0;
+  stranger_fd_ = open_udp("127.0.0.1", &stranger_port);
   if (::pipe2(wake_pipe_, O_CLOEXEC) != 0) throw std::runtime_error("script server: pipe failed");
 }
 

@@ -108,7 +108,6 @@ class Script_Server {
   // 127.0.0.1 that is none of the server's, as another process on the
   // server's machine would.
   void send_stranger(int client, const std::string& bytes);
-  int stranger_port() const { return stranger_port_; }
 
   std::vector<Received> received() const;
   // Texts of the datagrams client `client` sent, in arrival order.
@@ -162,7 +161,6 @@ class Script_Server {
   int init_port_ = 0;
   int foreign_fd_ = -1;
   int stranger_fd_ = -1;
-  int stranger_port_ = 0;
   std::vector<Client> clients_;
   std::vector<Scripted> script_;
   std::vector<Received> received_;
