@@ -60,9 +60,9 @@ void TCore::connect_and_hand_shake(const char* init_format) {
   std::snprintf(text, sizeof text, init_format, team_name);
   net->send_message(text);
 
-  // The first init or error reply counts; anything else that arrives
-  // meanwhile is passed over. The watchdog of the timer handler clears alive
-  // when the server stays silent.
+  // The first init or error reply from the server's host counts; anything
+  // else that arrives meanwhile is passed over unread. The watchdog of the
+  // timer handler clears alive when the server stays silent.
   static char reply[MAX_MESSAGE_SIZE + 1];
   Init_Reply_Kind kind = INIT_REPLY_OTHER;
   while (alive) {
@@ -85,6 +85,9 @@ void TCore::connect_and_hand_shake(const char* init_format) {
     std::exit(1);
   }
 
+  // The server answered from its port for this agent: commands go there, and
+  // from now on only that port is heard.
+  net->settle_on_last_sender();
   parser->parse_message(reply);
   inf = parsed_inf;
   // The reply's number is 1..11 (checked above): my own teammate record.

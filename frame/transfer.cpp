@@ -20,20 +20,25 @@ namespace {
 
 bool is_loopback(struct in_addr address) { return (ntohl(address.s_addr) >> 24) == 127; }
 
-// True when a datagram from sender comes from the server. A server on this
-// machine's loopback network that listens on every address answers from the
-// loopback's own address 127.0.0.1, whichever loopback address it was reached
-// at (a host name may resolve to 127.0.1.1); only a process on this machine
-// can send from that address.
-bool from_server(const struct sockaddr_in& sender, const struct sockaddr_in& server) {
+// True when a datagram from sender comes from the server's host. A server on
+// this machine's loopback network that listens on every address answers from
+// the loopback's own address 127.0.0.1, whichever loopback address it was
+// reached at (a host name may resolve to 127.0.1.1); only a process on this
+// machine can send from that address.
+bool from_server_host(const struct sockaddr_in& sender, const struct sockaddr_in& server) {
   if (sender.sin_addr.s_addr == server.sin_addr.s_addr) return true;
   return is_loopback(server.sin_addr) && sender.sin_addr.s_addr == htonl(INADDR_LOOPBACK);
+}
+
+bool same_sender(const struct sockaddr_in& a, const struct sockaddr_in& b) {
+  return a.sin_addr.s_addr == b.sin_addr.s_addr && a.sin_port == b.sin_port;
 }
 
 }  // namespace
 
 void TTransfer::init_connection() {
   socket = -1;
+  settled = false;
 
   // Resolve the host; a dotted address that no lookup knows is still usable.
   struct in_addr address;
@@ -124,16 +129,16 @@ int TTransfer::receive_message(char* buffer, int size) {
       if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
       return -1;
     }
-    // Only the server may speak to us or move our command port.
-    if (sender_length < sizeof(sender) || sender.sin_family != AF_INET || !from_server(sender, server_addr)) {
+    // Only the server may speak to us: anything else is dropped here, before
+    // anyone reads it, and does not count as a sign of the server's life.
+    const bool from_server = sender_length >= sizeof(sender) && sender.sin_family == AF_INET &&
+                             (settled ? same_sender(sender, server_source) : from_server_host(sender, server_addr));
+    if (!from_server || received == 0) {  // an empty datagram carries nothing; keep draining
       buffer[0] = '\0';
       continue;
     }
-    // The server answers from a port of its own for this client; every later
-    // command goes there.
-    server_addr.sin_port = sender.sin_port;
     buffer[received] = '\0';
-    if (received == 0) continue;  // an empty datagram carries nothing; keep draining
+    last_sender = sender;
     last_arrival_us = wall_clock_us();
     for (struct cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
       if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMP && c->cmsg_len >= CMSG_LEN(sizeof(struct timeval))) {
@@ -144,6 +149,12 @@ int TTransfer::receive_message(char* buffer, int size) {
     }
     return 1;
   }
+}
+
+void TTransfer::settle_on_last_sender() {
+  server_source = last_sender;
+  server_addr.sin_port = last_sender.sin_port;
+  settled = true;
 }
 
 void TTransfer::close_connection() {

@@ -18,9 +18,17 @@ class TTransfer {
   int port = 6000;
   // The socket descriptor, -1 until init_connection succeeded.
   int socket = -1;
-  // Where commands go. The address is set by init_connection; the port follows
-  // the server's answering port on every datagram received from it.
+  // Where commands go. The address is set by init_connection; the port is
+  // the configured one until the server's init reply, then the port that
+  // reply came from (settle_on_last_sender), and never changes again.
   struct sockaddr_in server_addr {};
+  // True once the init reply has fixed where the server speaks from.
+  bool settled = false;
+  // The address and port the server's init reply came from: once settled,
+  // the only sender whose datagrams are delivered.
+  struct sockaddr_in server_source {};
+  // The sender of the datagram that receive_message delivered last.
+  struct sockaddr_in last_sender {};
   // When the last datagram that receive_message delivered reached this
   // machine: microseconds of the real-time clock as the kernel stamped it,
   // or as read when it carried no stamp.
@@ -35,12 +43,19 @@ class TTransfer {
   int send_message(const char* text);
   // Reads the next non-empty datagram from the server into buffer, which must
   // have room for size + 1 bytes: at most size bytes of text and the NUL
-  // appended after them. Empty datagrams and datagrams from any address other
-  // than the server's are read off the socket and dropped on the way (a
-  // server on a loopback address may also answer from 127.0.0.1).
+  // appended after them. Empty datagrams and datagrams from anyone but the
+  // server are read off the socket and dropped on the way, unseen by the
+  // caller. Until settled, the server is any port of the server's host (a
+  // server on a loopback address may also answer from 127.0.0.1); once
+  // settled, only the address and port of its init reply. Receiving never
+  // moves server_addr.
   // Returns 1 when a datagram was delivered, 0 when nothing is waiting
   // (buffer then holds the empty text), -1 on any other error.
   int receive_message(char* buffer, int size);
+  // Called once by the handshake on the server's init reply, which the
+  // server sends from a port of its own for this agent: that port becomes
+  // where commands go, and the reply's sender the only one heard from now on.
+  void settle_on_last_sender();
   // Sends one display record (sizeof(dispinfo_t) bytes) to the server's
   // address. 0 when it went out whole, -1 otherwise. Nothing calls it.
   int send_to_monitor(const struct dispinfo_t* info);

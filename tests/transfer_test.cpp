@@ -1,5 +1,5 @@
-// The UDP connection: set-up, NUL-terminated sends, the receive that follows
-// the server's answering port, and the datagrams it must not deliver.
+// The UDP connection: set-up, NUL-terminated sends, the command port that the
+// server's init reply fixes, and the datagrams the receive must not deliver.
 
 #include "frame/transfer.h"
 #include "frame/utils.h"
@@ -174,20 +174,46 @@ TEST_F(Transfer, NothingWaitingGivesZeroAndAnEmptyText) {
   EXPECT_EQ(text, "");
 }
 
-TEST_F(Transfer, FollowsTheServersAnsweringPort) {
+// Before the init reply any port of the server's host is heard, and none
+// moves the command port; the reply's port becomes the command port, and from
+// then on that port alone is heard: others, the init port included, are
+// dropped unread, and nothing moves the command port again.
+TEST_F(Transfer, TheInitReplysPortBecomesTheOnlyPortHeard) {
   Udp_Peer answering;  // the server's port for this client
+  Udp_Peer stranger;   // another process on the server's host
+  std::string text;
+  stranger.send_to(agent, "(sense_body 0)");
+  wait_readable(agent);
+  ASSERT_EQ(receive(&text), 1);
+  EXPECT_EQ(text, "(sense_body 0)");
+  EXPECT_EQ(ntohs(agent.server_addr.sin_port), server.port()) << "only the init reply sets the command port";
+
   answering.send_to(agent, std::string("(init l 2 before_kick_off)") + '\0');
   wait_readable(agent);
-  std::string text;
   ASSERT_EQ(receive(&text), 1);
   EXPECT_EQ(text, "(init l 2 before_kick_off)");
+  agent.settle_on_last_sender();
   EXPECT_EQ(ntohs(agent.server_addr.sin_port), answering.port());
+
+  for (Udp_Peer* other : {&stranger, &server}) {
+    other->send_to(agent, "(hear 0 referee goal_l_1)");
+    other->send_to(agent, "");
+  }
+  answering.send_to(agent, "(sense_body 1)");
+  stranger.send_to(agent, "(fullstate 1)");
+  wait_readable(agent);
+  usleep(20000);
+  ASSERT_EQ(receive(&text), 1);
+  EXPECT_EQ(text, "(sense_body 1)");
+  EXPECT_EQ(receive(&text), 0);
+  EXPECT_EQ(ntohs(agent.server_addr.sin_port), answering.port()) << "strangers never move the command port";
 
   ASSERT_EQ(agent.send_message("(move -10 0)"), 0);
   std::string got;
   ASSERT_TRUE(answering.receive(&got));
   EXPECT_EQ(got, std::string("(move -10 0)") + '\0');
   EXPECT_FALSE(server.receive(&got, 100)) << "nothing more goes to the init port";
+  EXPECT_FALSE(stranger.receive(&got, 100));
 }
 
 // A datagram read late keeps the time it arrived at. The kernel starts
@@ -242,6 +268,7 @@ TEST_F(Transfer, DatagramsFromAnotherAddressAreDroppedAndDoNotRedirect) {
   ASSERT_EQ(receive(&text), 1);
   EXPECT_EQ(text, "(sense_body 3)");
   EXPECT_EQ(receive(&text), 0);
+  agent.settle_on_last_sender();
   EXPECT_EQ(ntohs(agent.server_addr.sin_port), answering.port());
 
   stranger.send_to(agent, "(see 4)");
@@ -274,6 +301,7 @@ TEST(TransferStranger, LoopbackSenderIsAStrangerToAServerOnANetworkAddress) {
   ASSERT_EQ(agent.receive_message(buffer, MAX_MESSAGE_SIZE), 1);
   EXPECT_STREQ(buffer, "(sense_body 3)");
   EXPECT_EQ(agent.receive_message(buffer, MAX_MESSAGE_SIZE), 0);
+  agent.settle_on_last_sender();
   EXPECT_EQ(ntohs(agent.server_addr.sin_port), answering.port());
 
   stranger.send_to(agent, "(see 4)");
@@ -304,8 +332,14 @@ TEST(TransferLoopback, ServerOnThisMachineMayAnswerFromAnotherLoopbackAddress) {
   char buffer[MAX_MESSAGE_SIZE + 1];
   ASSERT_EQ(agent.receive_message(buffer, MAX_MESSAGE_SIZE), 1);
   EXPECT_STREQ(buffer, "(init l 2 before_kick_off)");
+  agent.settle_on_last_sender();
   EXPECT_EQ(ntohs(agent.server_addr.sin_port), answering.port());
   EXPECT_STREQ(inet_ntoa(agent.server_addr.sin_addr), "127.0.1.1") << "the address stays as resolved";
+
+  answering.send_to(agent, "(sense_body 1)");
+  wait_readable(agent);
+  ASSERT_EQ(agent.receive_message(buffer, MAX_MESSAGE_SIZE), 1);
+  EXPECT_STREQ(buffer, "(sense_body 1)");
 
   Udp_Peer stranger("127.0.0.2");
   if (stranger.bound()) {

@@ -66,6 +66,8 @@ Script_Server::Script_Server(Options options) : options_(std::move(options)) {
   init_fd_ = open_udp("127.0.0.1", &init_port_);
   int foreign_port = 0;
   foreign_fd_ = open_udp("127.0.0.2", &foreign_port);
+  int stranger_port = 0;
+  stranger_fd_ = open_udp("127.0.0.1", &stranger_port);
   if (::pipe2(wake_pipe_, O_CLOEXEC) != 0) throw std::runtime_error("script server: pipe failed");
 }
 
@@ -73,6 +75,7 @@ Script_Server::~Script_Server() {
   stop();
   ::close(init_fd_);
   ::close(foreign_fd_);
+  ::close(stranger_fd_);
   for (Client& c : clients_)
     if (c.fd >= 0) ::close(c.fd);
   ::close(wake_pipe_[0]);
@@ -113,6 +116,11 @@ void Script_Server::send_raw_from(int fd, const sockaddr_in& to, const std::stri
 void Script_Server::send_foreign(int client, const std::string& text) {
   std::lock_guard<std::mutex> lock(mutex_);
   send_from(foreign_fd_, clients_.at(client).addr, text);
+}
+
+void Script_Server::send_stranger(int client, const std::string& bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  send_raw_from(stranger_fd_, clients_.at(client).addr, bytes);
 }
 
 void Script_Server::send_now(int client, const std::string& text) {
@@ -169,6 +177,7 @@ void Script_Server::handle_init(const std::string& text, const sockaddr_in& from
   c.unum = unum;
 
   for (const std::string& m : options_.foreign_before_reply) send_from(foreign_fd_, from, m);
+  for (const std::string& m : options_.stranger_before_reply) send_from(stranger_fd_, from, m);
   for (const std::string& m : options_.before_reply) send_from(c.fd, from, m);
 
   switch (options_.answer) {
@@ -231,6 +240,7 @@ void Script_Server::handle_readable(int fd) {
     }
     r.client = client_of(from);
     r.at_foreign = fd == foreign_fd_;
+    r.at_stranger = fd == stranger_fd_;
     for (const Client& c : clients_)
       if (c.fd == fd) r.at_client_port = true;
     const std::string text = r.text();
@@ -293,6 +303,7 @@ void Script_Server::run() {
       fds.push_back({wake_pipe_[0], POLLIN, 0});
       fds.push_back({init_fd_, POLLIN, 0});
       fds.push_back({foreign_fd_, POLLIN, 0});
+      fds.push_back({stranger_fd_, POLLIN, 0});
       for (const Client& c : clients_) fds.push_back({c.fd, POLLIN, 0});
     }
     auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next_step - clock::now());

@@ -35,6 +35,7 @@ struct Received {
   int client = -1;            // index of the sending client (order of init), -1 unknown
   bool at_client_port = false;  // arrived at the client's own port, not at the init port
   bool at_foreign = false;    // arrived at the foreign socket (see send_foreign)
+  bool at_stranger = false;   // arrived at the stranger's socket (see send_stranger)
   int step = 0;               // the client's step at arrival (0 before its first step)
   long long arrival_us = 0;   // when the kernel received it (microseconds)
 
@@ -62,6 +63,8 @@ struct Options {
   std::vector<std::string> before_reply;
   // Sent from the foreign address right before the init reply.
   std::vector<std::string> foreign_before_reply;
+  // Sent from the stranger's port right before the init reply.
+  std::vector<std::string> stranger_before_reply;
   // After this many steps a client gets nothing more (-1: never).
   int silent_after = -1;
   // After the init reply: server_param, player_param and player_type
@@ -100,6 +103,11 @@ class Script_Server {
   void send_foreign(int client, const std::string& text);
   // Sends a datagram to client `client` from its own port, now.
   void send_now(int client, const std::string& text);
+  // Sends bytes as one datagram, as they are (no NUL appended), to client
+  // `client` from the stranger's port: a port of the server's own address
+  // 127.0.0.1 that is none of the server's, as another process on the
+  // server's machine would.
+  void send_stranger(int client, const std::string& bytes);
 
   std::vector<Received> received() const;
   // Texts of the datagrams client `client` sent, in arrival order.
@@ -152,6 +160,7 @@ class Script_Server {
   int init_fd_ = -1;
   int init_port_ = 0;
   int foreign_fd_ = -1;
+  int stranger_fd_ = -1;
   std::vector<Client> clients_;
   std::vector<Scripted> script_;
   std::vector<Received> received_;
