@@ -309,12 +309,14 @@ void Script_Server::run() {
     auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next_step - clock::now());
     int timeout = wait.count() < 0 ? 0 : static_cast<int>(wait.count());
     int ready = ::poll(fds.data(), fds.size(), timeout);
-    if (!running_) break;
     {
       std::lock_guard<std::mutex> lock(mutex_);
+      // What arrived before the stop is still read: an agent's last
+      // datagram (its bye) may be waiting beside the wake-up.
       if (ready > 0)
         for (size_t i = 1; i < fds.size(); ++i)
           if (fds[i].revents & POLLIN) handle_readable(fds[i].fd);
+      if (!running_) break;
       if (clock::now() >= next_step) {
         do_step();
         next_step += std::chrono::milliseconds(options_.step_ms);
@@ -322,6 +324,7 @@ void Script_Server::run() {
     }
     changed_.notify_all();
   }
+  changed_.notify_all();
 }
 
 std::vector<Received> Script_Server::received() const {
