@@ -225,8 +225,8 @@ TEST_F(Coach_Test, NamedRegionsFollowDefinitionsAndEndOnCycles) {
   EXPECT_EQ(h->reg_defined("P"), nullptr);
   EXPECT_FALSE(inRegion(*region("\"P\""), 0, 0));
 
-  // Each name twice in the next: 2^30 expansions unless the expansion is
-  // bounded. The first path reaches the point at once; a miss gives up.
+  // Each name twice in the next: 2^30 expansions unless each name is worked
+  // out once.
   say("(define (definer \"D0\" (pt 0 0)))");
   for (int i = 1; i <= 30; ++i) {
     const std::string prev = "\"D" + std::to_string(i - 1) + "\"";
@@ -235,8 +235,9 @@ TEST_F(Coach_Test, NamedRegionsFollowDefinitionsAndEndOnCycles) {
   const Region* d = region("\"D30\"");
   EXPECT_TRUE(inRegion(*d, 0, 0));
   EXPECT_FALSE(inRegion(*d, 5, 5));
-  EXPECT_TRUE(getCenter(*d, &v));  // the members reached before giving up
+  ASSERT_TRUE(getCenter(*d, &v));
   EXPECT_EQ(v.x, 0);
+  EXPECT_EQ(v.y, 0);
 }
 
 // ---------------------------------------------------------------- conditions
@@ -318,6 +319,62 @@ TEST_F(Coach_Test, NamedConditionsFollowReferencesAndEndOnCycles) {
   EXPECT_EQ(h->cond_defined("M"), nullptr);
   EXPECT_FALSE(holds("\"M\""));
   EXPECT_EQ(bindings("(and \"L\" \"M\")"), "");
+
+  // Each name twice in the next, 30 deep: every one counts, and each is
+  // worked out once.
+  put(map->opponents, 3, TPoint(1, 1));
+  say("(define (definec \"C0\" (ppos opp {X} 1 1 (rec (pt 0 0) (pt 2 2)))))");
+  for (int i = 1; i <= 30; ++i) {
+    const std::string prev = "\"C" + std::to_string(i - 1) + "\"";
+    say("(define (definec \"C" + std::to_string(i) + "\" (and " + prev + " " + prev + ")))");
+  }
+  EXPECT_TRUE(holds("\"C30\""));
+  EXPECT_EQ(bindings("\"C30\""), "X:{3}");
+}
+
+// Naming a condition does not change its answer, however many named regions
+// it tests: 24 named boxes tested for each of eleven opponents, or 8 boxes
+// tested for the ball and three times eleven players.
+TEST_F(Coach_Test, NamedConditionsAnswerAsWrittenInline) {
+  struct Row {
+    int boxes;
+    std::string cond, bound;
+  } rows[] = {
+      {24, "(ppos opp {X} 11 11 \"Wing\")", "X:{1 2 3 4 5 6 7 8 9 10 11}"},
+      {8,
+       "(and (bpos \"Wing\") (ppos opp {X} 11 11 \"Wing\") (ppos our {Y} 11 11 \"Wing\") (ppos opp {Z} 11 11 "
+       "\"Wing\"))",
+       "X:{1 2 3 4 5 6 7 8 9 10 11} Y:{1 2 3 4 5 6 7 8 9 10 11} Z:{1 2 3 4 5 6 7 8 9 10 11}"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.cond);
+    // Boxes L1 .. Ln along the x axis; every player and the ball in the last.
+    std::string wing = "(reg";
+    for (int i = 1; i <= r.boxes; ++i) {
+      const std::string x = std::to_string(4 * i);
+      say("(define (definer \"L" + std::to_string(i) + "\" (rec (pt " + x + " 0) (pt " + x + ".9 3))))");
+      wing += " \"L" + std::to_string(i) + "\"";
+    }
+    say("(define (definer \"Wing\" " + wing + ")))");
+    for (int i = 1; i <= 11; ++i) {
+      put(map->teammates, i, TPoint(4.0f * r.boxes + 0.05f * i, 1));
+      put(map->opponents, i, TPoint(4.0f * r.boxes + 0.05f * i, 2));
+    }
+    map->ball.pos = TPoint(4.0f * r.boxes + 0.5f, 1.5f);
+
+    EXPECT_TRUE(holds(r.cond));
+    EXPECT_EQ(bindings(r.cond), r.bound);
+    say("(define (definec \"Press\" " + r.cond + "))");
+    EXPECT_TRUE(holds("\"Press\""));
+    EXPECT_EQ(bindings("\"Press\""), r.bound);
+
+    // In a decision too, inline and named: the mark advice gets all eleven.
+    for (const std::string& cond : {r.cond, std::string("\"Press\"")}) {
+      say("(advice (clear) (9 " + cond + " (do our {7} (mark {X}))))");
+      h->do_coach_advice();
+      EXPECT_EQ(toString(h->mark_players), "{1 2 3 4 5 6 7 8 9 10 11}") << cond;
+    }
+  }
 }
 
 TEST_F(Coach_Test, BallOwner) {
