@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <set>
 
 #include "clang/clang.h"
@@ -286,7 +287,10 @@ void TCLang_Handler::update_tokens() {
   for (std::vector<TokRule*>* list : {&advices, &infos}) {
     auto it = list->begin();
     while (it != list->end()) {
-      (*it)->set((*it)->getTTL() - 1);
+      // A time to live at the least int has run out already: it stays
+      // there rather than leave the int range.
+      const int ttl = (*it)->getTTL();
+      (*it)->set(ttl > std::numeric_limits<int>::min() ? ttl - 1 : ttl);
       if ((*it)->getTTL() <= 0) {
         it = list->erase(it);
       } else {

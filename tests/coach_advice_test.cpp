@@ -531,6 +531,24 @@ TEST_F(Coach_Test, TokensLiveOneDecisionLessThanTheirTimeToLive) {
   h->do_coach_advice();
   EXPECT_FALSE(h->act_shoot);
   EXPECT_TRUE(h->advices.empty());
+
+  // At the ends of the int range.
+  struct Row {
+    const char* ttl;
+    bool applies;
+    int left;  // the time to live after the decision, when it stays
+  } rows[] = {
+      {"-2147483648", false, 0}, {"-1", false, 0}, {"0", false, 0}, {"2147483647", true, 2147483646},
+  };
+  for (const Row& r : rows) {
+    say(std::string("(advice (clear) (") + r.ttl + " (true) (do our {7} (shoot))))");
+    h->do_coach_advice();
+    EXPECT_EQ(h->act_shoot, r.applies) << r.ttl;
+    ASSERT_EQ(h->advices.size(), r.applies ? 1u : 0u) << r.ttl;
+    if (r.applies) {
+      EXPECT_EQ(h->advices[0]->getTTL(), r.left);
+    }
+  }
 }
 
 TEST_F(Coach_Test, WhichDirectivesApply) {
@@ -740,9 +758,14 @@ TEST_F(Coach_Test, MovementAdviceByPriority) {
     script::core_log_lines().clear();
     say(std::string("(advice (clear) (9 (true) (do our {7} ") + r.actions + ")))");
     EXPECT_EQ(h->do_coach_advice(), r.result);
-    if (r.log != nullptr) EXPECT_TRUE(logged(r.log));
-    if (r.body != nullptr) EXPECT_EQ(std::string(c->body_cmd.cycle == c->local_cycle ? c->body_cmd.text : ""), r.body);
-    else EXPECT_EQ(c->body_cmd.cycle, c->local_cycle);
+    if (r.log != nullptr) {
+      EXPECT_TRUE(logged(r.log));
+    }
+    if (r.body != nullptr) {
+      EXPECT_EQ(std::string(c->body_cmd.cycle == c->local_cycle ? c->body_cmd.text : ""), r.body);
+    } else {
+      EXPECT_EQ(c->body_cmd.cycle, c->local_cycle);
+    }
   }
 }
 
