@@ -87,12 +87,23 @@ TCLang_Handler::Evaluation::~Evaluation() {
   if (h != nullptr && --h->evaluation_depth == 0) h->end_evaluation();
 }
 
+namespace {
+
+// Empties a memo and gives back its buckets: a large evaluation must not
+// leave every later small one clearing them.
+template <class Memo>
+void drop(Memo& memo) {
+  if (!memo.empty()) Memo().swap(memo);
+}
+
+}  // namespace
+
 void TCLang_Handler::end_evaluation() {
-  condition_memo.clear();
-  bindings_memo.clear();
-  region_test_memo.clear();
-  unnamed_test_memo.clear();
-  centre_memo.clear();
+  drop(condition_memo);
+  drop(bindings_memo);
+  drop(region_test_memo);
+  drop(unnamed_test_memo);
+  drop(centre_memo);
 }
 
 template <class Id>
