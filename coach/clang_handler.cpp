@@ -508,8 +508,9 @@ bool TCLang_Handler::mark_target(const UNumSet& players, bool with_log, TPoint* 
   return true;
 }
 
-// The live advice tokens and the rules switched on, into the action set. Every condition here sees the same world, so the answers of
-// named conditions and regions are kept over all of them.
+// The live advice tokens and the rules switched on, into the action set.
+// Every condition here sees the same world, so the answers of named
+// conditions and regions are kept over all of them.
 void TCLang_Handler::evaluate_advice() {
   Evaluation evaluation(this);
   for (TokRule* t : std::vector<TokRule*>(advices)) {
