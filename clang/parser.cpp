@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -68,17 +69,20 @@ bool isRuleName(const std::string& w) {
   return !isKeyword(w);
 }
 
-// [+-]digits, within int range.
+// [+-]digits, within int range: -2147483648 .. 2147483647 (the server
+// prints what it reads into an int).
 bool readInteger(const std::string& w, int* out) {
   std::size_t i = 0;
   bool negative = false;
   if (i < w.size() && (w[i] == '+' || w[i] == '-')) negative = w[i++] == '-';
   if (i == w.size()) return false;
+  const long long limit = negative ? -static_cast<long long>(std::numeric_limits<int>::min())
+                                   : std::numeric_limits<int>::max();
   long long value = 0;
   for (; i < w.size(); ++i) {
     if (!isDigit(w[i])) return false;
     value = value * 10 + (w[i] - '0');
-    if (value > 2147483647LL) return false;
+    if (value > limit) return false;
   }
   *out = static_cast<int>(negative ? -value : value);
   return true;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
 #include <set>
 
 #include "clang/clang.h"
@@ -74,20 +77,103 @@ void define(std::vector<D*>& list, D* def, D* replaced) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- guard
+// ---------------------------------------------------------------- named answers
 
-TCLang_Handler::Named_Visit::Named_Visit(TCLang_Handler* handler, char kind, const std::string& name) : h(handler) {
-  if (h == nullptr) return;
-  if (h->named_active.empty()) h->named_steps = 0;
-  if (++h->named_steps > kMaxNamedSteps) return;
-  std::string key = kind + name;
-  if (std::find(h->named_active.begin(), h->named_active.end(), key) != h->named_active.end()) return;
-  h->named_active.push_back(std::move(key));
-  entered = true;
+TCLang_Handler::Evaluation::Evaluation(TCLang_Handler* handler) : h(handler) {
+  if (h != nullptr) ++h->evaluation_depth;
 }
 
-TCLang_Handler::Named_Visit::~Named_Visit() {
-  if (entered) h->named_active.pop_back();
+TCLang_Handler::Evaluation::~Evaluation() {
+  if (h != nullptr && --h->evaluation_depth == 0) h->end_evaluation();
+}
+
+namespace {
+
+// Empties a memo and gives back its buckets: a large evaluation must not
+// leave every later small one clearing them.
+template <class Memo>
+void drop(Memo& memo) {
+  if (!memo.empty()) Memo().swap(memo);
+}
+
+}  // namespace
+
+void TCLang_Handler::end_evaluation() {
+  drop(condition_memo);
+  drop(bindings_memo);
+  drop(region_test_memo);
+  drop(unnamed_test_memo);
+  drop(centre_memo);
+}
+
+template <class Id>
+TCLang_Handler::At_Point<Id>::At_Point(const Id& r, float px, float py) : region(r) {
+  std::memcpy(&x, &px, sizeof x);
+  std::memcpy(&y, &py, sizeof y);
+}
+
+template <class Memo, class Compute>
+typename Memo::mapped_type TCLang_Handler::named(Memo& memo, const typename Memo::key_type& key, char kind,
+                                                 const std::string& name,
+                                                 const typename Memo::mapped_type& refused, Compute compute) {
+  Evaluation scope(this);
+  auto kept = memo.find(key);
+  if (kept != memo.end()) return kept->second;
+  std::string active = kind + name;
+  if (std::find(named_active.begin(), named_active.end(), active) != named_active.end()) return refused;
+  named_active.push_back(std::move(active));
+  struct Done {
+    std::vector<std::string>& active;
+    ~Done() { active.pop_back(); }
+  } done{named_active};
+  typename Memo::mapped_type answer = compute();
+  memo.emplace(key, answer);
+  return answer;
+}
+
+bool TCLang_Handler::named_condition_holds(const std::string& name, const Cond::Context& context) {
+  return named(condition_memo, name, 'c', name, false, [&] {
+    const DefCond* def = cond_defined(name);
+    return def != nullptr && def->getCond() != nullptr && def->getCond()->eval(context);
+  });
+}
+
+VarList TCLang_Handler::named_condition_bindings(const std::string& name, const Cond::VarListExtractor& extractor) {
+  return named(bindings_memo, name, 'c', name, VarList(), [&] {
+    const DefCond* def = cond_defined(name);
+    return def != nullptr && def->getCond() != nullptr ? def->getCond()->getVarList(extractor) : VarList();
+  });
+}
+
+bool TCLang_Handler::named_region_contains(const std::string& name, float x, float y) {
+  return named(region_test_memo, At_Point<std::string>(name, x, y), 'r', name, false, [&] {
+    const DefReg* def = reg_defined(name);
+    return def != nullptr && def->getRegion() != nullptr && testRegion(*def->getRegion(), x, y);
+  });
+}
+
+bool TCLang_Handler::region_contains(const Region& region, float x, float y) {
+  if (evaluation_depth == 0) {
+    Evaluation scope(this);
+    return testRegion(region, x, y);
+  }
+  const At_Point<const Region*> key(&region, x, y);
+  auto kept = unnamed_test_memo.find(key);
+  if (kept != unnamed_test_memo.end()) return kept->second;
+  const bool inside = testRegion(region, x, y);
+  unnamed_test_memo.emplace(key, inside);
+  return inside;
+}
+
+bool TCLang_Handler::named_region_centre(const std::string& name, rcss::geom::Vector2D* out) {
+  const Centre centre = named(centre_memo, name, 'r', name, Centre{false, {}}, [&] {
+    Centre c{false, {}};
+    const DefReg* def = reg_defined(name);
+    if (def != nullptr && def->getRegion() != nullptr) c.found = getCenter(*def->getRegion(), &c.at);
+    return c;
+  });
+  if (centre.found && out != nullptr) *out = centre.at;
+  return centre.found;
 }
 
 // ---------------------------------------------------------------- store
@@ -212,7 +298,10 @@ void TCLang_Handler::update_tokens() {
   for (std::vector<TokRule*>* list : {&advices, &infos}) {
     auto it = list->begin();
     while (it != list->end()) {
-      (*it)->set((*it)->getTTL() - 1);
+      // A time to live at the least int has run out already: it stays
+      // there rather than leave the int range.
+      const int ttl = (*it)->getTTL();
+      (*it)->set(ttl > std::numeric_limits<int>::min() ? ttl - 1 : ttl);
       if ((*it)->getTTL() <= 0) {
         it = list->erase(it);
       } else {
@@ -419,13 +508,11 @@ bool TCLang_Handler::mark_target(const UNumSet& players, bool with_log, TPoint* 
   return true;
 }
 
-bool TCLang_Handler::do_coach_advice() {
-  // 1. - 3.
-  update_tokens();
-  reset_action_set();
-  log("Going to do CLang");
-
-  // 4. The live advice.
+// The live advice tokens and the rules switched on, into the action set.
+// Every condition here sees the same world, so the answers of named
+// conditions and regions are kept over all of them.
+void TCLang_Handler::evaluate_advice() {
+  Evaluation evaluation(this);
   for (TokRule* t : std::vector<TokRule*>(advices)) {
     const Cond* c = t->getCond();
     if (c == nullptr || !c->eval(context)) continue;
@@ -433,7 +520,6 @@ bool TCLang_Handler::do_coach_advice() {
     process_directives(t->getDirs(), b);
   }
 
-  // 5. The rules switched on.
   log("2");
   for (DefRule* d : std::vector<DefRule*>(def_rules)) {
     log("2.1");
@@ -443,6 +529,15 @@ bool TCLang_Handler::do_coach_advice() {
     VarList none;
     process_rule(r, none);
   }
+}
+
+bool TCLang_Handler::do_coach_advice() {
+  // 1. - 3.
+  update_tokens();
+  reset_action_set();
+  log("Going to do CLang");
+  // 4. - 5.
+  evaluate_advice();
 
   // 6. - 7.
   log("3");

@@ -9,8 +9,12 @@
 #ifndef COACH_CLANG_HANDLER_H
 #define COACH_CLANG_HANDLER_H
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "clang/msg.h"
@@ -53,24 +57,41 @@ class TCLang_Handler {
   // Whether (x, y) lies in any region of the list.
   static bool in_any_region(const std::vector<const rcss::clang::Region*>& regions, float x, float y);
 
-  // A guard against endless expansion of named conditions and regions: a
-  // definition may name itself, directly or through others, or name others
-  // so often that the expansion grows without bound. While a guard of a name
-  // is alive, the same name met again is refused, and so is any name once
-  // one outermost expansion has expanded kMaxNamedSteps names.
-  class Named_Visit {
+  // Named conditions and regions. Each name is worked out at most once per
+  // evaluation and its answer kept for the rest of it: a named condition's
+  // truth and bindings once, a named region's centre once and its test once
+  // per point. So a definition that names others, however often, costs each
+  // name it reaches once, and a name gives the same answer wherever it
+  // stands. A name met again while it is being worked out (a definition
+  // that names itself, directly or through others) answers as a name
+  // without a definition; the answer that the name then gets is the one
+  // kept for the rest of the evaluation.
+  bool named_condition_holds(const std::string& name, const rcss::clang::Cond::Context& context);
+  rcss::clang::VarList named_condition_bindings(const std::string& name,
+                                                const rcss::clang::Cond::VarListExtractor& extractor);
+  bool named_region_contains(const std::string& name, float x, float y);
+  bool named_region_centre(const std::string& name, rcss::geom::Vector2D* out);
+  // A region test made while an evaluation is open is kept too, by the
+  // region's node: a condition tests its region at the same players' places
+  // once for whether it holds and again for what it binds. Outside an
+  // evaluation the test is made afresh (opening one for the names in it).
+  bool region_contains(const rcss::clang::Region& region, float x, float y);
+
+  // An evaluation lasts while an Evaluation of the handler is alive; the
+  // answers kept are dropped when the outermost one ends. The coach step of
+  // a decision holds one over all its conditions, in a world that does not
+  // change meanwhile; a region test or a named condition met outside it
+  // opens its own. A null handler opens nothing.
+  class Evaluation {
    public:
-    Named_Visit(TCLang_Handler* handler, char kind, const std::string& name);
-    ~Named_Visit();
-    Named_Visit(const Named_Visit&) = delete;
-    Named_Visit& operator=(const Named_Visit&) = delete;
-    bool ok() const { return entered; }
+    explicit Evaluation(TCLang_Handler* handler);
+    ~Evaluation();
+    Evaluation(const Evaluation&) = delete;
+    Evaluation& operator=(const Evaluation&) = delete;
 
    private:
     TCLang_Handler* h;
-    bool entered = false;
   };
-  static constexpr int kMaxNamedSteps = 256;
 
   // ---- the action set (rebuilt in every decision)
   TPoint pos_target{0, 0};
@@ -118,16 +139,49 @@ class TCLang_Handler {
 
  private:
   void reset_action_set();
+  void evaluate_advice();
   void add_players(rcss::clang::UNumSet& stored, const rcss::clang::UNumSet& players,
                    const rcss::clang::VarList& vars);
   bool mark_target(const rcss::clang::UNumSet& players, bool with_log, TPoint* opponent);
 
   // Every message received, kept for the life of the handler.
   std::vector<std::unique_ptr<rcss::clang::Msg>> messages;
-  // Names being expanded (kind letter and name) and the count of expansions
-  // since the outermost one began.
+  // A region (by name or, unnamed, by its node) tested at a point, given by
+  // the bits of its coordinates: every point, even one that is not a
+  // number, finds its answer again.
+  template <class Id>
+  struct At_Point {
+    Id region;
+    std::uint32_t x, y;
+    At_Point(const Id& r, float px, float py);
+    bool operator==(const At_Point& o) const { return x == o.x && y == o.y && region == o.region; }
+  };
+  struct At_Point_Hash {
+    template <class Id>
+    std::size_t operator()(const At_Point<Id>& k) const {
+      const std::size_t point = (static_cast<std::size_t>(k.x) << 32 | k.y) * 0x9E3779B97F4A7C15ull;
+      return std::hash<Id>()(k.region) ^ point;
+    }
+  };
+  struct Centre {
+    bool found;
+    rcss::geom::Vector2D at;
+  };
+  template <class Memo, class Compute>
+  typename Memo::mapped_type named(Memo& memo, const typename Memo::key_type& key, char kind,
+                                   const std::string& name, const typename Memo::mapped_type& refused,
+                                   Compute compute);
+  void end_evaluation();
+
+  // The evaluations open, the names being worked out (kind letter and name)
+  // and the answers kept in the current evaluation.
+  int evaluation_depth = 0;
   std::vector<std::string> named_active;
-  int named_steps = 0;
+  std::unordered_map<std::string, bool> condition_memo;
+  std::unordered_map<std::string, rcss::clang::VarList> bindings_memo;
+  std::unordered_map<At_Point<std::string>, bool, At_Point_Hash> region_test_memo;
+  std::unordered_map<At_Point<const rcss::clang::Region*>, bool, At_Point_Hash> unnamed_test_memo;
+  std::unordered_map<std::string, Centre> centre_memo;
 };
 
 #endif

@@ -132,13 +132,8 @@ class Center : public Region::ConstVisitor {
   void visit(const RegPoint& r) override { point(r.getPoint()); }
   void visit(const RegArc& r) override { point(r.getCenterPoint()); }
   void visit(const RegNamed& r) override {
-    TCLang_Handler* h = &core->clang_handler;
-    TCLang_Handler::Named_Visit guard(h, 'r', r.getName());
-    if (!guard.ok()) return;
-    const DefReg* def = h->reg_defined(r.getName());
-    if (def == nullptr || def->getRegion() == nullptr) return;
     Vector2D v;
-    if (getCenter(*def->getRegion(), &v)) set(v);
+    if (core->clang_handler.named_region_centre(r.getName(), &v)) set(v);
   }
   void visit(const RegTri& r) override { mean(r); }
   void visit(const RegRec& r) override { mean(r); }
@@ -201,16 +196,10 @@ class Contains : public Region::ConstVisitor {
     TPoint q;
     inside = real_point(r.getPoint(), &q) && q.x == p.x && q.y == p.y;
   }
-  void visit(const RegNamed& r) override {
-    TCLang_Handler* h = &core->clang_handler;
-    TCLang_Handler::Named_Visit guard(h, 'r', r.getName());
-    if (!guard.ok()) return;
-    const DefReg* def = h->reg_defined(r.getName());
-    inside = def != nullptr && def->getRegion() != nullptr && inRegion(*def->getRegion(), p.x, p.y);
-  }
+  void visit(const RegNamed& r) override { inside = core->clang_handler.named_region_contains(r.getName(), p.x, p.y); }
   void visit(const RegUnion& r) override {
     for (const Region* m : r.getRegions()) {
-      if (m != nullptr && inRegion(*m, p.x, p.y)) {
+      if (m != nullptr && testRegion(*m, p.x, p.y)) {
         inside = true;
         return;
       }
@@ -264,7 +253,11 @@ bool getRealPoint(const Point& p, Vector2D* out) {
   return v.found;
 }
 
+// A centre opens an evaluation of the coach handler's named regions unless
+// one is open already: the named regions it meets, however often, are
+// worked out once.
 bool getCenter(const Region& r, Vector2D* out) {
+  TCLang_Handler::Evaluation scope(core != nullptr ? &core->clang_handler : nullptr);
   Center v;
   r.accept(v);
   if (out != nullptr) *out = v.at;
@@ -272,6 +265,10 @@ bool getCenter(const Region& r, Vector2D* out) {
 }
 
 bool inRegion(const Region& r, float x, float y) {
+  return core != nullptr ? core->clang_handler.region_contains(r, x, y) : testRegion(r, x, y);
+}
+
+bool testRegion(const Region& r, float x, float y) {
   Contains v(x, y);
   r.accept(v);
   return v.inside;

@@ -27,8 +27,11 @@ bool getRealPoint(const Point& p, geom::Vector2D* out);
 bool getCenter(const Region& r, geom::Vector2D* out);
 
 // Whether the field point (x, y) lies in r. A region that needs a point that
-// stands for nothing contains no point.
+// stands for nothing contains no point. The coach handler keeps the answer
+// while one of its evaluations is open.
 bool inRegion(const Region& r, float x, float y);
+// The same test made afresh: inRegion's own work.
+bool testRegion(const Region& r, float x, float y);
 
 }  // namespace clang
 }  // namespace rcss

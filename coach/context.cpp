@@ -100,10 +100,7 @@ bool TVostrim_Context::lookup(const CondPlayMode& c) const {
 }
 
 bool TVostrim_Context::lookup(const CondNamed& c) const {
-  TCLang_Handler::Named_Visit guard(handler, 'c', c.getName());
-  if (!guard.ok()) return false;
-  const DefCond* def = handler->cond_defined(c.getName());
-  return def != nullptr && def->getCond() != nullptr && def->getCond()->eval(*this);
+  return handler != nullptr && handler->named_condition_holds(c.getName(), *this);
 }
 
 bool TVostrim_Context::lookup(const CondTime& c) const {
@@ -158,11 +155,7 @@ VarList TVarList_Extractor::extract(const CondBallOwner& c) const {
 }
 
 VarList TVarList_Extractor::extract(const CondNamed& c) const {
-  TCLang_Handler::Named_Visit guard(handler, 'c', c.getName());
-  if (!guard.ok()) return VarList();
-  const DefCond* def = handler->cond_defined(c.getName());
-  if (def == nullptr || def->getCond() == nullptr) return VarList();
-  return def->getCond()->getVarList(*this);
+  return handler != nullptr ? handler->named_condition_bindings(c.getName(), *this) : VarList();
 }
 
 VarList TVarList_Extractor::extract(const CondUNum& c) const {

@@ -233,6 +233,49 @@ TEST(ClangParser, RejectsEveryTruncation) {
   }
 }
 
+// Integers wherever the language has them (a time to live, player-count
+// bounds, comparison constants either way round, a player type) cover the
+// int range, no more: the server prints what it read into an int, so it
+// sends 2147483648 as -2147483648.
+TEST(ClangParser, IntegersCoverTheIntRange) {
+  struct Row {
+    const char* text;
+    const char* value;  // as printed; null when refused
+  } rows[] = {
+      {"-2147483648", "-2147483648"}, {"2147483647", "2147483647"}, {"+2147483647", "2147483647"},
+      {"-0", "0"},                    {"0007", "7"},                {"-2147483647", "-2147483647"},
+      {"2147483648", nullptr},        {"-2147483649", nullptr},     {"+2147483648", nullptr},
+      {"-21474836480", nullptr},      {"4294967296", nullptr},      {"--1", nullptr},
+  };
+  struct Place {
+    const char* text;     // N stands for the integer
+    const char* printed;  // likewise
+  } places[] = {
+      {"(advice (N (true) (do our {1} (hold))))", "(advice (N (true) (do our {1} (hold))))"},
+      {"(define (definec \"C\" (ppos our {1} N N (null))))", "(define (definec \"C\" (ppos our {1} N N (null))))"},
+      {"(define (definec \"C\" (time > N)))", "(define (definec \"C\" (time > N)))"},
+      {"(define (definec \"C\" (N < goal_diff)))", "(define (definec \"C\" (goal_diff > N)))"},
+      {"(info (1 (true) (do our {1} (htype N))))", "(info (1 (true) (do our {1} (htype N))))"},
+  };
+  auto put = [](std::string text, const std::string& n) {
+    for (std::size_t at; (at = text.find('N')) != std::string::npos;) text.replace(at, 1, n);
+    return text;
+  };
+  for (const Row& r : rows) {
+    for (const Place& p : places) {
+      const std::string text = put(p.text, r.text);
+      SCOPED_TRACE(text);
+      Parsed parsed = parse(text);
+      if (r.value == nullptr) {
+        EXPECT_EQ(parsed.result, Parser::SYNTAX_ERROR);
+      } else {
+        EXPECT_EQ(parsed.result, Parser::OK) << parsed.error;
+        EXPECT_EQ(parsed.printed, put(p.printed, r.value));
+      }
+    }
+  }
+}
+
 std::string repeat(const std::string& piece, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += piece;

@@ -225,8 +225,8 @@ TEST_F(Coach_Test, NamedRegionsFollowDefinitionsAndEndOnCycles) {
   EXPECT_EQ(h->reg_defined("P"), nullptr);
   EXPECT_FALSE(inRegion(*region("\"P\""), 0, 0));
 
-  // Each name twice in the next: 2^30 expansions unless the expansion is
-  // bounded. The first path reaches the point at once; a miss gives up.
+  // Each name twice in the next: 2^30 expansions unless each name is worked
+  // out once.
   say("(define (definer \"D0\" (pt 0 0)))");
   for (int i = 1; i <= 30; ++i) {
     const std::string prev = "\"D" + std::to_string(i - 1) + "\"";
@@ -235,8 +235,9 @@ TEST_F(Coach_Test, NamedRegionsFollowDefinitionsAndEndOnCycles) {
   const Region* d = region("\"D30\"");
   EXPECT_TRUE(inRegion(*d, 0, 0));
   EXPECT_FALSE(inRegion(*d, 5, 5));
-  EXPECT_TRUE(getCenter(*d, &v));  // the members reached before giving up
+  ASSERT_TRUE(getCenter(*d, &v));
   EXPECT_EQ(v.x, 0);
+  EXPECT_EQ(v.y, 0);
 }
 
 // ---------------------------------------------------------------- conditions
@@ -318,6 +319,62 @@ TEST_F(Coach_Test, NamedConditionsFollowReferencesAndEndOnCycles) {
   EXPECT_EQ(h->cond_defined("M"), nullptr);
   EXPECT_FALSE(holds("\"M\""));
   EXPECT_EQ(bindings("(and \"L\" \"M\")"), "");
+
+  // Each name twice in the next, 30 deep: every one counts, and each is
+  // worked out once.
+  put(map->opponents, 3, TPoint(1, 1));
+  say("(define (definec \"C0\" (ppos opp {X} 1 1 (rec (pt 0 0) (pt 2 2)))))");
+  for (int i = 1; i <= 30; ++i) {
+    const std::string prev = "\"C" + std::to_string(i - 1) + "\"";
+    say("(define (definec \"C" + std::to_string(i) + "\" (and " + prev + " " + prev + ")))");
+  }
+  EXPECT_TRUE(holds("\"C30\""));
+  EXPECT_EQ(bindings("\"C30\""), "X:{3}");
+}
+
+// Naming a condition does not change its answer, however many named regions
+// it tests: 24 named boxes tested for each of eleven opponents, or 8 boxes
+// tested for the ball and three times eleven players.
+TEST_F(Coach_Test, NamedConditionsAnswerAsWrittenInline) {
+  struct Row {
+    int boxes;
+    std::string cond, bound;
+  } rows[] = {
+      {24, "(ppos opp {X} 11 11 \"Wing\")", "X:{1 2 3 4 5 6 7 8 9 10 11}"},
+      {8,
+       "(and (bpos \"Wing\") (ppos opp {X} 11 11 \"Wing\") (ppos our {Y} 11 11 \"Wing\") (ppos opp {Z} 11 11 "
+       "\"Wing\"))",
+       "X:{1 2 3 4 5 6 7 8 9 10 11} Y:{1 2 3 4 5 6 7 8 9 10 11} Z:{1 2 3 4 5 6 7 8 9 10 11}"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.cond);
+    // Boxes L1 .. Ln along the x axis; every player and the ball in the last.
+    std::string wing = "(reg";
+    for (int i = 1; i <= r.boxes; ++i) {
+      const std::string x = std::to_string(4 * i);
+      say("(define (definer \"L" + std::to_string(i) + "\" (rec (pt " + x + " 0) (pt " + x + ".9 3))))");
+      wing += " \"L" + std::to_string(i) + "\"";
+    }
+    say("(define (definer \"Wing\" " + wing + ")))");
+    for (int i = 1; i <= 11; ++i) {
+      put(map->teammates, i, TPoint(4.0f * r.boxes + 0.05f * i, 1));
+      put(map->opponents, i, TPoint(4.0f * r.boxes + 0.05f * i, 2));
+    }
+    map->ball.pos = TPoint(4.0f * r.boxes + 0.5f, 1.5f);
+
+    EXPECT_TRUE(holds(r.cond));
+    EXPECT_EQ(bindings(r.cond), r.bound);
+    say("(define (definec \"Press\" " + r.cond + "))");
+    EXPECT_TRUE(holds("\"Press\""));
+    EXPECT_EQ(bindings("\"Press\""), r.bound);
+
+    // In a decision too, inline and named: the mark advice gets all eleven.
+    for (const std::string& cond : {r.cond, std::string("\"Press\"")}) {
+      say("(advice (clear) (9 " + cond + " (do our {7} (mark {X}))))");
+      h->do_coach_advice();
+      EXPECT_EQ(toString(h->mark_players), "{1 2 3 4 5 6 7 8 9 10 11}") << cond;
+    }
+  }
 }
 
 TEST_F(Coach_Test, BallOwner) {
@@ -474,6 +531,24 @@ TEST_F(Coach_Test, TokensLiveOneDecisionLessThanTheirTimeToLive) {
   h->do_coach_advice();
   EXPECT_FALSE(h->act_shoot);
   EXPECT_TRUE(h->advices.empty());
+
+  // At the ends of the int range.
+  struct Row {
+    const char* ttl;
+    bool applies;
+    int left;  // the time to live after the decision, when it stays
+  } rows[] = {
+      {"-2147483648", false, 0}, {"-1", false, 0}, {"0", false, 0}, {"2147483647", true, 2147483646},
+  };
+  for (const Row& r : rows) {
+    say(std::string("(advice (clear) (") + r.ttl + " (true) (do our {7} (shoot))))");
+    h->do_coach_advice();
+    EXPECT_EQ(h->act_shoot, r.applies) << r.ttl;
+    ASSERT_EQ(h->advices.size(), r.applies ? 1u : 0u) << r.ttl;
+    if (r.applies) {
+      EXPECT_EQ(h->advices[0]->getTTL(), r.left);
+    }
+  }
 }
 
 TEST_F(Coach_Test, WhichDirectivesApply) {
@@ -527,6 +602,42 @@ TEST_F(Coach_Test, ActionsFillTheActionSet) {
   EXPECT_TRUE(h->mark_players.empty() && h->pass_regions.empty());
 }
 
+// A nested rule's condition gates its inner rules, whose own conditions add
+// their bindings, first, to those of the rules around them.
+TEST_F(Coach_Test, NestedRulesPassTheirBindingsInward) {
+  put(map->opponents, 2, TPoint(2, 2));
+  put(map->opponents, 3, TPoint(8, 8));
+  put(map->opponents, 4, TPoint(14, 14));
+  const std::string a = "(ppos opp {X} 1 11 (rec (pt 0 0) (pt 10 10)))";  // X: 2, 3
+  const std::string b = "(ppos opp {X} 1 11 (rec (pt 5 5) (pt 20 20)))";  // X: 3, 4
+  struct Row {
+    std::string rule, mark, tackle;
+    bool shoot, hold, intercept;
+  } rows[] = {
+      {"(" + a + " (" + b + " (do our {7} (mark {X}))) ((true) (do our {7} (tackle {X}))))", "{3 4 2}", "{2 3}",
+       false, false, false},
+      {"((false) ((true) (do our {7} (shoot))))", "{}", "{}", false, false, false},
+      {"((true) ((false) (do our {7} (shoot))) ((true) (do our {7} (hold))))", "{}", "{}", false, true, false},
+      {"(" + a + " ((true) (" + b + " (do our {7} (mark {X})))))", "{3 4 2}", "{}", false, false, false},
+      {"((true) (" + a + " ((false) (do our {7} (shoot)))))", "{}", "{}", false, false, false},
+      // A list of rule names inside is not evaluated, whatever the rules.
+      {"((true) Q)", "{}", "{}", false, false, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.rule);
+    say("(delete all)");
+    say("(define (definerule Q direc ((true) (do our {7} (intercept)))))");  // off
+    say("(define (definerule N direc " + r.rule + "))");
+    say("(rule (on N))");
+    h->do_coach_advice();
+    EXPECT_EQ(toString(h->mark_players), r.mark);
+    EXPECT_EQ(toString(h->tackle_players), r.tackle);
+    EXPECT_EQ(h->act_shoot, r.shoot);
+    EXPECT_EQ(h->act_hold, r.hold);
+    EXPECT_EQ(h->act_intercept, r.intercept);
+  }
+}
+
 // ---------------------------------------------------------------- carrying out
 
 TEST_F(Coach_Test, PositionAdviceGoesToTheNearestCentreBehindTheOffsideLine) {
@@ -573,6 +684,89 @@ TEST_F(Coach_Test, HoldAdviceShieldsTheBallAtMyFeet) {
   EXPECT_FALSE(h->do_coach_advice());
   EXPECT_TRUE(h->act_shoot && h->act_dribble);
   EXPECT_FLOAT_EQ(shot_threshold(), 0.45f);
+}
+
+// With the ball at my feet, tackle advice tackles only when the tackle is
+// likely (above 0.9) and I face forward (|body| below 90).
+TEST_F(Coach_Test, TackleAdviceTacklesALikelyBallWhileFacingForward) {
+  c->ball_owner = kMe;
+  map->ball.vel = TPoint(0, 0);
+  map->ball.vel_chance = 1;
+  struct Row {
+    const char* actions;
+    float body;
+    TPoint ball;  // relative to my body
+    bool tackles;
+  } rows[] = {
+      {"(tackle {0})", 0, TPoint(0.5f, 0), true},
+      {"(tackle {0})", 45, TPoint(0.5f, 0), true},
+      {"(tackle {0})", -89, TPoint(0.5f, 0), true},
+      {"(tackle {0})", 90, TPoint(0.5f, 0), false},
+      {"(tackle {0})", -90, TPoint(0.5f, 0), false},
+      {"(tackle {0})", 0, TPoint(0, 0.84f), true},   // 0.908
+      {"(tackle {0})", 0, TPoint(0, 0.86f), false},  // 0.894
+      {"(tackle {0}) (hold)", 0, TPoint(0.5f, 0), false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.actions) + " body " + std::to_string(r.body) + " ball " + std::to_string(r.ball.y));
+    map->me->body_theta = r.body;
+    map->ball.pos = rotate_deg(r.ball, r.body);
+    ASSERT_TRUE(c->ball_is_kickable());
+    c->body_cmd = Body_Command();
+    say(std::string("(advice (clear) (9 (true) (do our {7} ") + r.actions + ")))");
+    const bool hold = std::string(r.actions).find("hold") != std::string::npos;
+    EXPECT_EQ(h->do_coach_advice(), r.tackles || hold);
+    EXPECT_EQ(std::string(c->body_cmd.text) == "(tackle 100.0)", r.tackles) << c->body_cmd.text;
+  }
+}
+
+// Without the ball: position before intercept before mark before marking
+// the line to a player before marking the line to a region. A line is
+// marked from the point beyond the opponent (or the region's centre) at half
+// my distance to it; the nearest known opponent, the nearest centre.
+TEST_F(Coach_Test, MovementAdviceByPriority) {
+  map->me->body_theta = 0;
+  put(map->opponents, 4, TPoint(0, 6));
+  put(map->opponents, 9, TPoint(0, -9));
+  put(map->opponents, 3, TPoint(0, -2), 0.1f);  // not known
+  put(map->opponents, 5, TPoint(1.3f, 0));      // its line point 1.95 m ahead: within reach
+  put(map->opponents, 6, TPoint(1.4f, 0));      // 2.1 m ahead: a dash
+  struct Row {
+    const char* actions;
+    bool result;
+    const char* log;   // a line logged, or null
+    const char* body;  // the body command queued ("" none), or null
+  } rows[] = {
+      {"(intercept)", true, "log 55: CLANG:I am going to intercept:", nullptr},
+      {"(intercept) (pos (pt -10 0))", true, "log 55: CLANG:I am going to pos to: [ (-10.0000) , (0.0000) ]",
+       "(turn 180.0)"},
+      {"(mark {4}) (intercept)", true, "log 55: CLANG:I am going to intercept:", nullptr},
+      {"(markl {9}) (mark {4})", true, "log 55: CLANG:I am going to mark:", "(turn 90.0)"},
+      {"(markl {9 4})", true, nullptr, "(turn 90.0)"},
+      {"(markl (pt 0 -6)) (markl {4})", true, nullptr, "(turn 90.0)"},
+      {"(markl {3})", false, nullptr, ""},
+      {"(markl {5})", true, nullptr, ""},  // facing it already: no turn
+      {"(markl {6})", true, nullptr, "(dash 100.0)"},
+      {"(markl (pt 0 8)) (markl (pt 0 -6))", true, nullptr, "(turn -90.0)"},
+      {"(markl (pt opp 11))", false, nullptr, ""},
+      {"(markl (pt 1.3 0))", true, nullptr, ""},
+      {"(markl (pt 1.4 0))", true, nullptr, "(dash 100.0)"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.actions);
+    c->body_cmd = Body_Command();
+    script::core_log_lines().clear();
+    say(std::string("(advice (clear) (9 (true) (do our {7} ") + r.actions + ")))");
+    EXPECT_EQ(h->do_coach_advice(), r.result);
+    if (r.log != nullptr) {
+      EXPECT_TRUE(logged(r.log));
+    }
+    if (r.body != nullptr) {
+      EXPECT_EQ(std::string(c->body_cmd.cycle == c->local_cycle ? c->body_cmd.text : ""), r.body);
+    } else {
+      EXPECT_EQ(c->body_cmd.cycle, c->local_cycle);
+    }
+  }
 }
 
 TEST_F(Coach_Test, NoAdviceForTheFastestTeammate) {
