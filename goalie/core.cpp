@@ -67,4 +67,16 @@ bool TGoalie_Core::is_point_catchable(TPoint p) const {
 
 bool TGoalie_Core::ball_is_catched() const { return goalie_catch == 1; }
 
+int TGoalie_Core::catch_hold_cycles() const {
+  // The field decision's kick-out comes from 5 cycles after the move on and
+  // may need a few cycles to find a pass before the clearance 2 cycles
+  // before the drop: the move comes 10 cycles before the drop. With a drop
+  // time of 0 (or less) the referee never drops the ball; one that is not a
+  // number keeps the full hold as well.
+  const int full = 100;
+  if (!(drop_ball_time > 0) || drop_ball_time - 10 >= full) return full;
+  const float before_drop = drop_ball_time - 10;
+  return before_drop < 1 ? 1 : static_cast<int>(before_drop);
+}
+
 void TGoalie_Core::manage_neck(TPoint, int) { neck_manager.manage_neck(); }

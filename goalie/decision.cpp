@@ -43,6 +43,11 @@ TPoint foot_on_line(TPoint origin, float dir, TPoint p) {
 // A dash power inside the server's range.
 float dash_power_in_range(const TCore& c, float power) { return clamp(power, c.minpower, c.maxpower); }
 
+// The server carries out dashes with negative power: minpower below 0. A
+// server that turns them into power 0 is configured with minpower 0, and the
+// goalie then reaches a point behind it by turning round first.
+bool dashes_backward(const TCore& c) { return c.minpower < 0; }
+
 // A fastest-player number that names a numbered player.
 bool numbered(int num) { return num >= 1 && num <= 11; }
 
@@ -126,19 +131,30 @@ void TGoalie_Core::decision() {
   if (my_view_width() != NARROW || my_view_quality() != HIGH) change_view(NARROW, HIGH, true);
 
   if (ball_is_catched()) {
-    // 4. Holding the ball: straighten up, move out at exactly 100 cycles
-    // after the catch, wait, and from 105 cycles on kick it away (step 6).
+    // 4. Holding the ball: straighten up, move out at the end of the hold
+    // (100 cycles after the catch unless the referee drops the ball
+    // sooner), wait, and from 5 cycles later kick it away (step 6): pass
+    // it, or clear it just before the drop.
     const int c = last_catch_cycle;
-    if (local_cycle == c + 100) {
+    const int hold = catch_hold_cycles();
+    if (local_cycle == c + hold) {
       move(-38, me.pos.y >= 0 ? -15 : 15);
       return;
     }
-    if (local_cycle < c + 100) {
+    if (local_cycle < c + hold) {
       if (std::fabs(me.body_theta) > 2) turn(-0.1f * me.body_theta, true);
       manage_neck(TPoint(), 0);
       return;
     }
-    if (local_cycle < c + 105) {
+    if (local_cycle < c + hold + 5) {
+      manage_neck(TPoint(), 0);
+      return;
+    }
+    // The referee drops the ball in two cycles and no pass has taken it:
+    // clear it upfield rather than lose it at my feet.
+    if (drop_ball_time > 0 && local_cycle >= c + drop_ball_time - 2 && ball_is_kickable()) {
+      rlog(55, "clear before the drop");
+      clear_the_ball();
       manage_neck(TPoint(), 0);
       return;
     }
@@ -211,8 +227,10 @@ void TGoalie_Core::decision() {
     return;
   }
 
-  // 12. Idle dance inside the penalty area while the ball is far.
-  if (ball.pos.x > -3 && is_point_catchable(me.pos) && my_stamina() > 3700) {
+  // 12. Idle dance inside the penalty area while the ball is far. Its
+  // dashes go forward and back by turns: without backward dashes the goalie
+  // would creep out of its goal, so it keeps its line instead (step 13).
+  if (dashes_backward(*this) && ball.pos.x > -3 && is_point_catchable(me.pos) && my_stamina() > 3700) {
     rlog(55, "dance");
     if (me.pos.y > 9) n = -1;
     if (me.pos.y < -9) n = 1;
@@ -414,17 +432,23 @@ int TGoalie_Core::fastest_dash(TPoint p, bool f) {
   if (line_dist < 0.5f || (near_sideways(body) && std::fabs(me.pos.x - p.x) < 0.5f) || !f) {
     const TPoint q = foot_on_line(me.pos, body, p);
     const float sign = std::fabs(get_normal_angle_deg(body - direction_deg(q - me.pos))) <= 90 ? 1.0f : -1.0f;
-    const float d = distance(me.pos + me.vel, q);
-    const float power = d < p_max ? sign * p_max * std::max(d, 1.0f) : sign * p_max;
-    const float legal = dash_power_in_range(*this, power);
-    rlog(55, "dash power", legal);
-    return dash(legal, true);
+    // Without backward dashes a point behind me is reached by turning
+    // toward it (below), not by a dash that would move nobody.
+    if (sign > 0 || dashes_backward(*this)) {
+      const float d = distance(me.pos + me.vel, q);
+      const float power = d < p_max ? sign * p_max * std::max(d, 1.0f) : sign * p_max;
+      const float legal = dash_power_in_range(*this, power);
+      rlog(55, "dash power", legal);
+      return dash(legal, true);
+    }
   }
 
   float tt = get_normal_angle_deg(direction_deg(p - me.pos) - body);
   const TPoint ball2 = map->ball_predicted_position(2);
-  // Face the ball's side and reach p backwards when p lies away from it.
-  if (std::fabs(get_normal_angle_deg(direction_deg(p - me.pos) - direction_deg(ball2 - me.pos))) > 90)
+  // Face the ball's side and reach p backwards when p lies away from it
+  // (when the server carries out backward dashes).
+  if (dashes_backward(*this) &&
+      std::fabs(get_normal_angle_deg(direction_deg(p - me.pos) - direction_deg(ball2 - me.pos))) > 90)
     tt = get_normal_angle_deg(tt + 180);
   rlog(55, "turn_theta", tt);
   return turn(tt, true);
@@ -438,7 +462,8 @@ int TGoalie_Core::fastest_go_to_ball() {
   if (distance_to_line(me.pos, path) > 1.5f && length(ball.vel) > 1.0f) {
     const TPoint F = foot_on_line(ball.pos, direction_deg(ball.vel), me.pos);
     const bool ahead = std::fabs(get_normal_angle_deg(me.body_theta - direction_deg(F - me.pos))) <= 90;
-    return dash(dash_power_in_range(*this, ahead ? 100.0f : -100.0f), true);
+    // Without backward dashes the path behind me is reached the plain way.
+    if (ahead || dashes_backward(*this)) return dash(dash_power_in_range(*this, ahead ? 100.0f : -100.0f), true);
   }
   return go_to_ball(RUN_FASTEST);
 }

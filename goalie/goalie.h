@@ -35,6 +35,11 @@ class TGoalie_Core : public TCore {
   bool ball_is_catched() const;
   // The neck manager's per-cycle choice; the arguments are not used.
   void manage_neck(TPoint, int);
+  // Cycles from the catch command to the move out of the crowd: 100, or
+  // fewer when the referee would drop a held ball sooner (drop_ball_time),
+  // so that the move and the kick-out from five cycles later come before
+  // the drop.
+  int catch_hold_cycles() const;
 
   // Dashes along the body line toward p, or turns first when f allows it
   // and p lies off the body line. Returns the primitive's code.

@@ -242,6 +242,9 @@ TEST_F(Goalie_Test, KickOffHalfTimeAndGoalsHandTheCycleToTheFieldDecision) {
                       {"full time", 6000, EVENT_NONE},
                       {"our goal", 700, EVENT_GOAL_OUR},
                       {"their goal", 700, EVENT_GOAL_OPP}};
+  // Not a multiple of 50: the field decision's reload of agent.conf (at game
+  // time 0 or 3000) would read the shipped one of the source tree.
+  c->local_cycle = 501;
   for (const Row& r : rows) {
     script::core_log_lines().clear();
     c->server_cycle = r.server_cycle;
@@ -328,6 +331,69 @@ TEST_F(Goalie_Test, HoldingTheBallStraightensMovesOutAtExactlyOneHundredCyclesAn
   c->ball_owner = 1;
   g->decision();
   EXPECT_GT(assessments(), 0);
+}
+
+// The referee drops a ball that nobody plays drop_ball_time cycles after the
+// catch: the move comes 10 cycles before that (never later than 100), the
+// field decision's kick-out 5 cycles after the move, and a clearance 2 cycles
+// before the drop when the ball is still at my feet.
+TEST_F(Goalie_Test, HoldingTheBallEndsBeforeTheRefereesDrop) {
+  const int kNone = -1;
+  const struct {
+    float drop;
+    int hold;   // cycles from the catch to the move
+    int clear;  // cycles from the catch to the clearance
+  } rows[] = {{200, 100, 198}, {110, 100, 108}, {109.5f, 99, 108}, {100, 90, 98},
+              {30, 20, 28},    {8, 1, 6},       {0, 100, kNone},   {std::nanf(""), 100, kNone}};
+  script::Udp_Sink sink;
+  sink.connect_agent();
+  // The moves the agent sent since the last look (loopback delivers at once).
+  auto moves = [&] {
+    std::vector<std::string> out;
+    for (const std::string& d : sink.drain())
+      if (d.rfind("(move", 0) == 0) out.push_back(d);
+    return out;
+  };
+  const std::vector<std::string> none, move_out = {script::datagram("(move -38.00 -15.00)")};
+  const int caught = 1000;
+  for (const auto& r : rows) {
+    c->drop_ball_time = r.drop;
+    c->goalie_catch = 1;
+    c->inf.play_mode = PM_FREE_KICK_OUR;
+    g->last_catch_cycle = caught;
+    place_me(TPoint(-50, 3), 20);
+    place_ball(TPoint(-49.5f, 3), TPoint());
+    c->ball_owner = 1;
+    // At cycle caught + k: the decision asked the with-ball assessors (the
+    // field decision's kick-out), queued a kick without asking them (the
+    // clearance), or neither.
+    auto at = [&](int k) {
+      assessor_[0].calls = assessor_[1].calls = 0;
+      c->body_cmd = Body_Command();
+      c->local_cycle = caught + k;
+      g->decision();
+      return assessments() > 0 ? "kick-out" : queued(BODY_KICK) ? "clearance" : "neither";
+    };
+
+    EXPECT_STREQ(at(r.hold - 1), "neither") << r.drop;
+    EXPECT_TRUE(queued(BODY_TURN)) << r.drop;  // still straightening up
+    EXPECT_EQ(moves(), none) << r.drop;
+    EXPECT_STREQ(at(r.hold), "neither") << r.drop;
+    EXPECT_EQ(moves(), move_out) << r.drop;
+    EXPECT_STREQ(at(r.hold + 4), "neither") << r.drop;
+    EXPECT_FALSE(queued()) << r.drop;
+    if (r.clear == kNone) {
+      EXPECT_STREQ(at(r.hold + 5), "kick-out") << r.drop;
+      EXPECT_STREQ(at(r.hold + 200), "kick-out") << r.drop;
+    } else {
+      if (r.clear > r.hold + 5) {
+        EXPECT_STREQ(at(r.hold + 5), "kick-out") << r.drop;
+        EXPECT_STREQ(at(r.clear - 1), "kick-out") << r.drop;
+      }
+      EXPECT_STREQ(at(r.clear), "clearance") << r.drop;
+    }
+    EXPECT_EQ(moves(), none) << r.drop;
+  }
 }
 
 // ---- step 5: catching
@@ -536,6 +602,15 @@ TEST_F(Goalie_Test, IdleDanceWhileTheBallIsFar) {
   g->decision();
   EXPECT_FALSE(logged55("dance"));
   EXPECT_TRUE(logged55("posit"));
+
+  // Without backward dashes the dance would only step forward, out of the
+  // goal: the goalie keeps its line instead.
+  script::core_log_lines().clear();
+  c->inf.sense.stamina = 8000;
+  c->minpower = 0;
+  g->decision();
+  EXPECT_FALSE(logged55("dance"));
+  EXPECT_TRUE(logged55("posit"));
 }
 
 // ---- step 13: positioning
@@ -682,22 +757,30 @@ TEST_F(Goalie_Test, FastestDashRunsAlongTheBodyLineWithinThePowerRange) {
     TPoint target;
     TPoint ball;
     bool turn_allowed;
+    float minpower;  // 0: the server carries out no backward dash
     int kind;
     float value;
   };
   // Facing 90 at (-50, 0).
   const Row rows[] = {
-      {"3 m straight behind, ball far: -p_max x 3", {-50, -3}, {0, 0}, true, BODY_DASH, -30},
-      {"20 m straight behind, ball far: -p_max", {-50, -20}, {0, 0}, true, BODY_DASH, -10},
-      {"0.5 m ahead: p_max x 1", {-50, 0.5f}, {0, 0}, true, BODY_DASH, 10},
-      {"3 m ahead, ball near the goal: capped at maxpower", {-50, 3}, {-40, 0}, true, BODY_DASH, 100},
-      {"3 m behind, ball near the goal: capped at minpower", {-50, -3}, {-40, 0}, true, BODY_DASH, -100},
-      {"off the line, no turn allowed: dash to its foot", {-48, 3}, {0, 0}, false, BODY_DASH, 30},
-      {"off the line: turn toward it", {-48, 0}, {-40, 0}, true, BODY_TURN, -90},
-      {"off the line away from the ball: turn to back into it", {-52, 0}, {-40, 0}, true, BODY_TURN, -90},
+      {"3 m straight behind, ball far: -p_max x 3", {-50, -3}, {0, 0}, true, -100, BODY_DASH, -30},
+      {"20 m straight behind, ball far: -p_max", {-50, -20}, {0, 0}, true, -100, BODY_DASH, -10},
+      {"0.5 m ahead: p_max x 1", {-50, 0.5f}, {0, 0}, true, -100, BODY_DASH, 10},
+      {"3 m ahead, ball near the goal: capped at maxpower", {-50, 3}, {-40, 0}, true, -100, BODY_DASH, 100},
+      {"3 m behind, ball near the goal: capped at minpower", {-50, -3}, {-40, 0}, true, -100, BODY_DASH, -100},
+      {"off the line, no turn allowed: dash to its foot", {-48, 3}, {0, 0}, false, -100, BODY_DASH, 30},
+      {"off the line: turn toward it", {-48, 0}, {-40, 0}, true, -100, BODY_TURN, -90},
+      {"off the line away from the ball: turn to back into it", {-52, 0}, {-40, 0}, true, -100, BODY_TURN, -90},
+      // Without backward dashes a point behind is faced first.
+      {"no backward dash, 3 m ahead: as before", {-50, 3}, {-40, 0}, true, 0, BODY_DASH, 100},
+      {"no backward dash, 3 m behind: turn round", {-50.1f, -3}, {0, 0}, true, 0, BODY_TURN, 178.09f},
+      {"no backward dash, behind, no turn allowed: turn round", {-50.1f, -20}, {0, 0}, false, 0, BODY_TURN,
+       179.71f},
+      {"no backward dash, away from the ball: turn toward it", {-52, 0}, {-40, 0}, true, 0, BODY_TURN, 90},
   };
   for (const Row& r : rows) {
     c->body_cmd = Body_Command();
+    c->minpower = r.minpower;
     place_me(TPoint(-50, 0), 90);
     place_ball(r.ball, TPoint());
     g->fastest_dash(r.target, r.turn_allowed);
@@ -707,7 +790,7 @@ TEST_F(Goalie_Test, FastestDashRunsAlongTheBodyLineWithinThePowerRange) {
       EXPECT_GE(c->body_cmd.power, c->minpower) << r.what;
       EXPECT_LE(c->body_cmd.power, c->maxpower) << r.what;
     } else {
-      EXPECT_FLOAT_EQ(c->body_cmd.dir, r.value) << r.what;
+      EXPECT_NEAR(c->body_cmd.dir, r.value, 0.01f) << r.what;
     }
   }
 }
@@ -733,6 +816,18 @@ TEST_F(Goalie_Test, FastestGoToBallCutsAFastBallsPathAlongTheBody) {
   estimate_mine(3, TPoint(-40, 5));
   g->fastest_go_to_ball();
   EXPECT_TRUE(queued());
+
+  // Without backward dashes the path behind me is reached the plain way too:
+  // a command that moves me, not a dash that the server would not carry out.
+  c->minpower = 0;
+  c->body_cmd = Body_Command();
+  place_me(TPoint(-45, 0), -90);
+  place_ball(TPoint(-30, 5), TPoint(-2, 0));
+  estimate_mine(3, TPoint(-40, 5));
+  g->fastest_go_to_ball();
+  ASSERT_TRUE(queued());
+  EXPECT_TRUE(c->body_cmd.kind == BODY_TURN || (c->body_cmd.kind == BODY_DASH && c->body_cmd.power > 0))
+      << c->body_cmd.text;
 }
 
 // ---- goalie_intercept_pos and should_exit

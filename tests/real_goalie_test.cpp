@@ -1,22 +1,29 @@
-// The goalie program alone on the real simulation server, with the server's
-// trainer (offline coach) rolling balls at it from in front of the goal:
-// the goalie catches them, holds each for 100 cycles and moves out within
-// its penalty area; from 105 cycles on the field players' with-ball choice
-// plays the ball; alone on the pitch it has nobody to pass to (the count of
-// its kicks is printed). The server's game and text logs tell whether
-// the catches succeeded. Without AGENT_SIM_SERVER the test is skipped.
+// The goalie program on the real simulation server, with the server's
+// trainer (offline coach) rolling balls at it from in front of the goal and
+// two teammates standing still beyond its penalty area (clients of the test
+// that only connect). The server plays its own defaults apart from the
+// clock, the goalie the shipped agent.conf: it catches the balls, holds each
+// until 10 cycles before the referee would drop it (the server drops a held
+// ball 100 cycles after the catch), moves out within its penalty area, and
+// from 5 cycles later the field players' with-ball choice passes the ball to
+// a teammate; a ball still held 2 cycles before the drop is cleared. The
+// server's game and text logs tell whether the catches succeeded and when
+// the ball was played. Without AGENT_SIM_SERVER the test is skipped.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/agent_process.h"
 #include "support/match_log.h"
+#include "support/real_client.h"
 #include "support/real_server.h"
 #include "support/trainer.h"
 
@@ -25,12 +32,13 @@ namespace {
 const std::string kBinDir = AGENT_BIN_DIR;
 const std::string kSourceDir = AGENT_SOURCE_DIR;
 const char kTeam[] = "Keepers";
-// The server's catch reach; the agent does not read the server's
-// parameters, so its configuration carries it.
-const char kCatchReach[] = "catchable_area_l 1.2\n";
-// Cycles between two rolled balls: a catch, the 100 cycles of holding, the
-// move and the play after it.
+// Cycles between two rolled balls: a catch, the holding, the move, the pass
+// and the drop that would come 100 cycles after the catch.
 const int kShotCycles = 200;
+// Where the trainer puts the two teammates: some 14 m ahead of either spot
+// the goalie moves to after a catch, (-38, -15) and (-38, 15), out of the
+// way of the rolled balls.
+const float kTeammates[2][2] = {{-24, -18}, {-24, 18}};
 const int kStepMs = real::kSimulatorStepMs;
 
 bool in_own_penalty_area(float x, float y) { return x > -52.5f && x < -36.0f && std::fabs(y) < 20.16f; }
@@ -43,26 +51,42 @@ TEST(Real_Goalie, CatchesRolledBallsAndMovesOutInsideItsArea) {
   dir.link("data", kSourceDir + "/data");
   const int port = real::free_port_triple();
   ASSERT_NE(port, 0);
-  dir.write("agent.conf", real::fast_agent_conf() + kCatchReach + "enable_dance off\nteam_name " + kTeam +
+  // Without the pre-kick-off dance: the goalie has no team to dance with.
+  dir.write("agent.conf", real::fast_agent_conf() + "enable_dance off\nteam_name " + kTeam +
                               "\nserver 127.0.0.1\nport " + std::to_string(port) + "\n");
 
-  std::vector<std::string> options = real::trainer_match_options(port, dir.path());
-  // The server's default drops a held ball after 100 cycles, the very cycle
-  // the goalie moves out; give the hold its full length.
-  options.push_back("server::drop_ball_time=200");
-  script::Agent_Process server(program, options, dir.path(), "server.");
+  script::Agent_Process server(program, real::trainer_match_options(port, dir.path()), dir.path(), "server.");
   ASSERT_TRUE(real::wait_until_bound(port)) << server.out() << server.err();
 
   script::Agent_Process goalie(kBinDir + "/goalie_agent", {}, dir.path(), "goalie.");
+  for (int i = 0; i < 100 && server.out().find(std::string("(") + kTeam + " 1) connected") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The teammates, numbers 2 and 3, send nothing after their init.
+  std::unique_ptr<real::Client> teammates[2];
+  for (auto& t : teammates) {
+    t = std::make_unique<real::Client>(port);
+    t->send(std::string("(init ") + kTeam + " (version 8))");
+    ASSERT_EQ(t->next("(init ").rfind("(init l ", 0), 0u) << server.out();
+  }
   real::Trainer trainer(port + 1);
   ASSERT_EQ(trainer.command("(init (version 8))").rfind("(init ok", 0), 0u);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the goalie connects and moves home
+  for (int i = 0; i < 2; ++i) {
+    char move[96];
+    std::snprintf(move, sizeof move, "(move (player %s %d) %.1f %.1f 0 0 0)", kTeam, i + 2, kTeammates[i][0],
+                  kTeammates[i][1]);
+    EXPECT_EQ(trainer.command(move), "(ok move)");
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the goalie moves home and looks round
 
   // Balls rolled toward the goalie, (x, y, vx, vy) in our frame: slowing
   // down in front of it, a little to either side.
   const float shots[][4] = {{-30, 4, -1.3f, -0.25f}, {-32, -6, -1.2f, 0.35f}, {-29, 0, -1.35f, 0.05f},
                             {-31, 8, -1.2f, -0.45f}, {-30, -3, -1.3f, 0.15f}};
   for (const auto& s : shots) {
+    // A drop ball first: nobody else touches the goalie's kick-out, and the
+    // server would take its next catch for the free-kick taker's second
+    // touch (a free kick fault); a drop ball starts afresh.
+    EXPECT_EQ(trainer.command("(change_mode drop_ball)"), "(ok change_mode)");
     EXPECT_EQ(trainer.command("(change_mode play_on)"), "(ok change_mode)");
     char move[96];
     std::snprintf(move, sizeof move, "(move (ball) %.2f %.2f 0 %.2f %.2f)", s[0], s[1], s[2], s[3]);
@@ -112,9 +136,31 @@ TEST(Real_Goalie, CatchesRolledBallsAndMovesOutInsideItsArea) {
     ++moves;
     EXPECT_TRUE(in_own_penalty_area(x, y)) << "at " << line.time << ": " << line.message;
   }
-  std::printf("catches %d (%d with the catch fault bit), %d free kicks after them, %d moves, %d kicks, inside "
-              "its area in %d of %d play-on cycles\n",
-              catches, faults, caught, moves, kicks, inside, play);
+  // Each catch is played on before the referee's drop: the first kick of
+  // ours that the server carried out after the catch comes before the first
+  // drop after it (the trainer's drop balls before the shots come later).
+  std::vector<int> drops;
+  for (const real::Text_Line& line : text.others)
+    if (line.message == "(referee drop_ball)") drops.push_back(line.time);
+  int kicked_out = 0;
+  for (const real::Play_Mode& mode : game.play_modes) {
+    if (mode.name != "free_kick_l") continue;
+    int kick = -1;
+    for (const real::Show& show : game.shows) {
+      if (show.time < mode.time) continue;
+      for (const real::Shown_Player& p : show.players)
+        if (p.side == 'l' && (p.state & real::kStateKicked) && !(p.state & real::kStateKickFault)) kick = show.time;
+      if (kick >= 0) break;
+    }
+    const auto drop = std::lower_bound(drops.begin(), drops.end(), mode.time);
+    const bool before_drop = kick >= 0 && (drop == drops.end() || kick < *drop);
+    kicked_out += before_drop;
+    EXPECT_TRUE(before_drop) << "caught at " << mode.time << ", kicked at " << kick << ", dropped at "
+                             << (drop == drops.end() ? -1 : *drop);
+  }
+  std::printf("catches %d (%d with the catch fault bit), %d free kicks after them, %d kicked out before a drop, "
+              "%d moves, %d kicks, inside its area in %d of %d play-on cycles\n",
+              catches, faults, caught, kicked_out, moves, kicks, inside, play);
 
   ASSERT_GT(shown, 0);
   EXPECT_EQ(goalie_bit, shown);

@@ -5,14 +5,22 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <thread>
 
 namespace real {
 
 namespace {
+
+// The configuration that start_team.sh gives the agents: the current
+// server's parameters where they differ from the agents' built-in ones.
+const char kShippedAgentConf[] = AGENT_SOURCE_DIR "/agent.conf";
 
 // The sense_body and sight steps keep the normal game's proportions to the
 // cycle (100, 100 and 150 ms).
@@ -78,9 +86,6 @@ std::vector<std::string> match_options(int port, int half_cycles, const std::str
           option("sense_body_step", std::to_string(sense_body_step(step_ms))),
           option("send_step", std::to_string(send_step(step_ms))),
           option("synch_mode", "false"),
-          // The server tells protocol-8 clients "(minpower -100)"; its own
-          // default of 0 would drop their backward dashes without a word.
-          option("min_dash_power", "-100"),
           option("game_logging", "true"),
           option("game_log_version", "5"),
           option("game_log_compression", "0"),
@@ -109,7 +114,11 @@ bool wait_until_bound(int port) {
 }
 
 std::string fast_agent_conf(int step_ms) {
-  return "simulator_step " + std::to_string(step_ms) + "\nsense_body_step " +
+  std::ifstream file(kShippedAgentConf);
+  std::stringstream shipped;
+  shipped << file.rdbuf();
+  if (!file || shipped.str().empty()) ADD_FAILURE() << "cannot read the shipped " << kShippedAgentConf;
+  return shipped.str() + "\nsimulator_step " + std::to_string(step_ms) + "\nsense_body_step " +
          std::to_string(sense_body_step(step_ms)) + "\nsend_step " + std::to_string(send_step(step_ms)) + "\n";
 }
 

@@ -3,7 +3,8 @@
 
 // Plays matches on a real simulation server for the tests: finds the server
 // program, chooses free ports and gives the server and the agents matching
-// options for a fast game with both logs on.
+// options for a fast game with both logs on. The server keeps its own
+// defaults apart from the clock; the agents play with the shipped agent.conf.
 
 #include <string>
 #include <vector>
@@ -53,7 +54,9 @@ std::vector<std::string> trainer_match_options(int port, const std::string& log_
 // it never did.
 bool wait_until_bound(int port);
 
-// The agents' configuration lines with the same step values as the server.
+// The agents' configuration: the shipped agent.conf (the server's default
+// parameters) and the same step values as the server. A test adds only what
+// its scene needs (team name, server address).
 std::string fast_agent_conf(int step_ms = kSimulatorStepMs);
 
 }  // namespace real
