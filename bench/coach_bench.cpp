@@ -29,12 +29,7 @@ void say(TCLang_Handler& h, const std::string& text) {
 TCore* scene() {
   static TCore* c = nullptr;
   if (c != nullptr) return c;
-  net = new TTransfer;
-  parser = new TParser;
-  c = new TCore;  // prints the formation loader's lines
-  core = c;
-  c->map = new TWorld_Model;
-  script::set_ball_constants(c);
+  c = script::make_core_with_world();
   script::set_in_play(c);
   c->local_cycle = 100;
   TPlayer* me = script::play_as(c, 7);

@@ -19,20 +19,9 @@ namespace {
 
 using script::Pass_World;
 
-TCore* make_core() {
-  static TCore* c = nullptr;
-  if (c != nullptr) return c;
-  net = new TTransfer;
-  parser = new TParser;
-  c = new TCore;  // prints the formation loader's lines
-  core = c;
-  c->map = new TWorld_Model;
-  script::set_ball_constants(c);
-  return c;
-}
 
 void run(benchmark::State& state, Pass_World w) {
-  TCore* c = make_core();
+  TCore* c = script::make_core_with_world();
   script::build_pass_world(c, w);
   static TEstimated_Pass* pass = new TEstimated_Pass;
   for (auto _ : state) {

@@ -134,8 +134,7 @@ void play(bool advised, Match* run) {
     run->failure = "no three free UDP ports";
     return;
   }
-  dir.write("agent.conf", real::fast_agent_conf() + "enable_dance off\nteam_name " + kTeam +
-                              "\nserver 127.0.0.1\nport " + std::to_string(port) + "\n");
+  dir.write("agent.conf", real::scene_agent_conf(kTeam, port));
 
   // The trainer drives the play mode; a free kick not taken is never
   // dropped within the scene.

@@ -51,9 +51,7 @@ TEST(Real_Goalie, CatchesRolledBallsAndMovesOutInsideItsArea) {
   dir.link("data", kSourceDir + "/data");
   const int port = real::free_port_triple();
   ASSERT_NE(port, 0);
-  // Without the pre-kick-off dance: the goalie has no team to dance with.
-  dir.write("agent.conf", real::fast_agent_conf() + "enable_dance off\nteam_name " + kTeam +
-                              "\nserver 127.0.0.1\nport " + std::to_string(port) + "\n");
+  dir.write("agent.conf", real::scene_agent_conf(kTeam, port));
 
   script::Agent_Process server(program, real::trainer_match_options(port, dir.path()), dir.path(), "server.");
   ASSERT_TRUE(real::wait_until_bound(port)) << server.out() << server.err();

@@ -76,8 +76,7 @@ TEST(Real_Shoot, AFieldPlayerNearTheGoalWithTheBallShootsOnGoal) {
   for (int t = 0; t < 2; ++t) {
     // The last line keeps the agent from reading agent.conf over these.
     conf[t] = dir.write(std::string(kTeams[t]) + ".conf",
-                        real::fast_agent_conf() + "enable_dance off\nteam_name " + kTeams[t] +
-                            "\nserver 127.0.0.1\nport " + std::to_string(port) + "\nvostrim_config_file\n");
+                        real::scene_agent_conf(kTeams[t], port) + "vostrim_config_file\n");
   }
 
   std::vector<std::string> options = real::trainer_match_options(port, dir.path());

@@ -92,8 +92,7 @@ TEST(Real_Stranger, PlayersHearTheirServerAloneAndPlayOnAsTheirTeammatesDo) {
   dir.link("data", kSourceDir + "/data");
   const int port = real::free_port_triple();
   ASSERT_NE(port, 0);
-  dir.write("agent.conf", real::fast_agent_conf() + "enable_dance off\nteam_name " + kTeam +
-                              "\nserver 127.0.0.1\nport " + std::to_string(port) + "\n");
+  dir.write("agent.conf", real::scene_agent_conf(kTeam, port));
   script::Agent_Process server(program, real::trainer_match_options(port, dir.path()), dir.path(), "server.");
   ASSERT_TRUE(real::wait_until_bound(port)) << server.out() << server.err();
 
@@ -194,10 +193,17 @@ TEST(Real_Stranger, PlayersHearTheirServerAloneAndPlayOnAsTheirTeammatesDo) {
     const double share = static_cast<double>(with_body[unum]) / cycles[unum];
     std::printf("player %d%s: a body command in %d of %d cycles of play on (%.1f%%)\n", unum,
                 spoken_to ? " (spoken to)" : "", with_body[unum], cycles[unum], 100 * share);
+    // The goalie has no peer here; standing on its line it needs no body
+    // command in many cycles (it plans no backward dash, so it has no idle
+    // dance), but a frozen one sends none at all (a few per cent when the
+    // strangers were heard).
+    if (unum == 1) {
+      EXPECT_GE(share, 0.1);
+      continue;
+    }
     // With the ball somewhere else every ten cycles a player spends a cycle
     // now and then only looking for it.
     EXPECT_GE(share, 0.6);
-    if (unum == 1) continue;
     shares[spoken_to] += share;
     field_players[spoken_to] += 1;
   }

@@ -122,4 +122,9 @@ std::string fast_agent_conf(int step_ms) {
          std::to_string(sense_body_step(step_ms)) + "\nsend_step " + std::to_string(send_step(step_ms)) + "\n";
 }
 
+std::string scene_agent_conf(const std::string& team, int port) {
+  return fast_agent_conf() + "enable_dance off\nteam_name " + team + "\nserver 127.0.0.1\nport " +
+         std::to_string(port) + "\n";
+}
+
 }  // namespace real

@@ -59,6 +59,11 @@ bool wait_until_bound(int port);
 // its scene needs (team name, server address).
 std::string fast_agent_conf(int step_ms = kSimulatorStepMs);
 
+// The configuration of a trainer's scene: the above, without the
+// pre-kick-off dance (there is no kick-off to dance for), the team's name and
+// the server on this machine at port.
+std::string scene_agent_conf(const std::string& team, int port);
+
 }  // namespace real
 
 #endif

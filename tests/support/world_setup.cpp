@@ -1,6 +1,8 @@
 #include "support/world_setup.h"
 
 #include "frame/core.h"
+#include "frame/parser.h"
+#include "frame/transfer.h"
 #include "world/world.h"
 
 namespace script {
@@ -8,6 +10,18 @@ namespace script {
 void set_ball_constants(TCore* c) {
   c->map->ball.set_conf_param(1.0f, 0.9f, 0.5f);
   c->map->ball.set_speed_param(c->ball_speed_max, c->ball_decay);
+}
+
+TCore* make_core_with_world() {
+  static TCore* c = nullptr;
+  if (c != nullptr) return c;
+  net = new TTransfer;
+  parser = new TParser;
+  c = new TCore;
+  core = c;
+  c->map = new TWorld_Model;
+  set_ball_constants(c);
+  return c;
 }
 
 TPlayer* play_as(TCore* c, int unum) {

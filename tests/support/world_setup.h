@@ -18,6 +18,11 @@ void set_ball_constants(TCore* c);
 // world model's me, which is returned.
 TPlayer* play_as(TCore* c, int unum);
 
+// The process-wide connection, parser and core, created once, the core's
+// world model with the ball's constants: the set-up the benchmarks share.
+// The core's constructor prints the formation loader's lines.
+TCore* make_core_with_world();
+
 // Play on, with us on the left side: play not stopped, stamina 4000 at full
 // effort, a normal-width view of high quality.
 void set_in_play(TCore* c);
