@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frame/transfer.h"
+#include "support/server_params.inc"
 
 namespace {
 
@@ -596,6 +597,57 @@ TEST_F(Config, TimerPeriodStaysUsable) {
     EXPECT_EQ(c().slow_down_factor, k.factor);
     EXPECT_EQ(c().simulator_step, k.step * k.factor);
   }
+}
+
+// ------------------------------------------------------------ the shipped file
+
+// The agent.conf shipped at the repository root sets the current server's
+// defaults, as its server_param message has them, for every server
+// parameter the agents use (and for the drop time the goalie reads); only
+// minpower differs on purpose: the server reports -100 but carries out a
+// negative dash power as 0.
+TEST_F(Config, TheShippedAgentConfHoldsTheCurrentServersParameters) {
+  std::ifstream shipped(std::string(AGENT_SOURCE_DIR) + "/agent.conf");
+  ASSERT_TRUE(shipped.is_open());
+  const std::string text((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(read_agent_conf(text), kDefaultHeader);  // no illegal line
+
+  // "(name value)" pairs of the server's server_param message.
+  const std::string message = kParamMessages[0];
+  ASSERT_EQ(message.rfind("(server_param ", 0), 0u);
+  auto server_value = [&](const std::string& name) -> std::string {
+    const size_t at = message.find("(" + name + " ");
+    if (at == std::string::npos) return "";
+    const size_t start = at + name.size() + 2;
+    return message.substr(start, message.find(')', start) - start);
+  };
+
+  const char* const used[] = {
+      "goal_width", "player_size", "kickable_margin", "ball_size", "player_decay", "player_rand",
+      "player_speed_max", "player_accel_max", "kick_rand", "stamina_max", "recover_dec_thr", "effort_dec_thr",
+      "effort_inc_thr", "stamina_inc_max", "recover_min", "recover_dec", "effort_min", "effort_dec", "effort_inc",
+      "ball_decay", "ball_rand", "ball_speed_max", "ball_accel_max", "kick_power_rate", "tackle_dist",
+      "tackle_back_dist", "tackle_width", "tackle_exponent", "dash_power_rate", "catchable_area_l",
+      "catchable_area_w", "catch_ban_cycle", "maxpower", "maxmoment", "minmoment", "visible_distance",
+      "quantize_step", "simulator_step", "send_step", "inertia_moment", "maxneckmoment", "minneckmoment",
+      "maxneckang", "minneckang", "slow_down_factor", "drop_ball_time"};
+  bool vostrim = false;
+  Config_Key table[CONFIG_KEY_COUNT + 1];
+  c().key_table(table, &vostrim);
+  for (const char* name : used) {
+    SCOPED_TRACE(name);
+    const Config_Key* key = nullptr;
+    for (int n = 0; n < CONFIG_KEY_COUNT && key == nullptr; ++n)
+      if (std::strcmp(table[n].name, name) == 0) key = &table[n];
+    ASSERT_NE(key, nullptr);
+    const std::string server = server_value(name);
+    ASSERT_NE(server, "");
+    const float read = key->type == CONFIG_INT ? static_cast<float>(*static_cast<int*>(key->target))
+                                               : *static_cast<float*>(key->target);
+    EXPECT_FLOAT_EQ(read, std::strtof(server.c_str(), nullptr));
+  }
+  EXPECT_EQ(server_value("minpower"), "-100");
+  EXPECT_FLOAT_EQ(c().minpower, 0);
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ std::string fast_agent_conf(int step_ms) {
   std::ifstream file(kShippedAgentConf);
   std::stringstream shipped;
   shipped << file.rdbuf();
-  if (!file || shipped.str().empty()) ADD_FAILURE() << "cannot read the shipped " << kShippedAgentConf;
+  if (!file.is_open() || shipped.str().empty()) ADD_FAILURE() << "cannot read the shipped " << kShippedAgentConf;
   return shipped.str() + "\nsimulator_step " + std::to_string(step_ms) + "\nsense_body_step " +
          std::to_string(sense_body_step(step_ms)) + "\nsend_step " + std::to_string(send_step(step_ms)) + "\n";
 }
