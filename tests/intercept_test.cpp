@@ -339,6 +339,28 @@ TEST_F(Intercept_Test, BackwardPlanHasNegativePowerAndNoTurn) {
                                                    false));
 }
 
+// The current server carries out no backward dash (minpower 0 in the
+// shipped configuration): a still ball behind me is reached by turning to
+// it, never by a dash cut to power 0, which left a player standing just out
+// of reach of the ball for good.
+TEST_F(Intercept_Test, WithoutBackwardDashesABallBehindIsReachedByTurning) {
+  core->minpower = 0;
+  for (TPoint ball : {TPoint(-1.3f, 0), TPoint(-1.0f, 0.6f), TPoint(-2.5f, 0)}) {
+    SCOPED_TRACE(::testing::Message() << "ball at " << ball.x << " " << ball.y);
+    Command cmd;
+    EXPECT_FALSE(w->one_cycle_intercept(TPoint(0, 0), ball, TPoint(0, 0), TPoint(0, 0), 0, cmd, false));
+    Ball_Intercept_Info info;
+    w->get_interception_info(TPoint(0, 0), ball, TPoint(0, 0), TPoint(0, 0), 0, info, true, false);
+    EXPECT_TRUE(info.found);
+    EXPECT_NEAR(std::fabs(info.turn_angle), std::fabs(direction_deg(ball)), 1.0f);
+    EXPECT_LE(info.cycles, 6);
+  }
+  // A ball behind me but within reach without a dash: waiting is a plan.
+  Command cmd;
+  ASSERT_TRUE(w->one_cycle_intercept(TPoint(0, 0), TPoint(-0.8f, 0), TPoint(0, 0), TPoint(0, 0), 0, cmd, false));
+  EXPECT_EQ(cmd.power, 0);
+}
+
 TEST_F(Intercept_Test, TurnThenDash) {
   // A ball 1.6 m to my left: dashing along the body or backward never gets
   // closer than 1.6 m; turning to it first reaches it after one dash.

@@ -255,6 +255,11 @@ bool TWorld_Model::one_cycle_intercept(TPoint p, TPoint b, TPoint v, TPoint w, f
   }
   if (q == none) return false;
   if (x < 0) q = -q;
+  // A server that carries out no backward dash (minpower 0) cuts the power
+  // to its range: the dash it does carry out must still leave the ball in
+  // my reach, or a player with the ball just behind it waits for ever.
+  const float carried = clamp_power(q);
+  if (carried != q && length(TPoint(x - carried * rate, y)) > reach) return false;
   planned_dash(cmd, q);
   return true;
 }
@@ -386,7 +391,8 @@ bool TWorld_Model::get_close_ball_interception_info(TPoint p, TPoint b, TPoint v
   int r = only_dash_intercept(5, p, b, v, w, body, c, test, false);
   core->rlog(169, "only dash (5) : cycles", r);
   if (r == -1) {
-    int r2 = only_dash_intercept(3, p, b, v, w, body + 180, c, test, false);
+    // Backward only when the server carries out negative dash powers.
+    int r2 = core->minpower < 0 ? only_dash_intercept(3, p, b, v, w, body + 180, c, test, false) : -1;
     if (r2 == -1) {
       int r3 = turn_dash_intercept(5, p, b, v, w, body, info, test);
       if (r3 == -1) return false;
