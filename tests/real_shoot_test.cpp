@@ -1,15 +1,26 @@
 // Shooting on the real simulation server. Two small teams play, each a
-// goalie and one field player. Turn by turn, the server's trainer puts one
-// team's field player, facing the other team's goal, 8 to 14 m in front of
-// it with the ball at its feet, sets that goal's goalie on its line, sends
-// the other field player far away and lets play run for a little over a
-// second. With the ball at its feet so near the goal the player shoots, at
-// once or after carrying the ball a few metres closer: its shot evaluation
-// rates the chance to score above the threshold, and the shoot assessor's
-// proposal beats the pass assessor's dribble. The server's game and text
-// logs tell which kicks were shots on goal. Both teams take turns, so the
-// right team's mirrored frame is checked too. Without AGENT_SIM_SERVER the
-// test is skipped.
+// goalie and one field player. Turn by turn, the server's trainer puts the
+// ball before one team's goal, that team's field player 4 m behind it
+// facing the goal, sets the goal's goalie on its line, sends the other field
+// player far away and lets play run for a little over a second. The ball
+// lies where the shoot assessor rates a shot well above its threshold with
+// the goalie on its line (9 to 12 m from the goal, off its centre), so the
+// player goes to it and shoots, with a kick or, with the ball just out of
+// its reach, a tackle. The server's game and text logs tell what the player
+// did: a kick is a shot on goal when the kick as sent, without the server's
+// kick noise, sends the ball between the posts; a tackle, when the ball
+// after it heads there. Both teams take turns, so the right team's mirrored
+// frame is checked too. Without AGENT_SIM_SERVER the test is skipped.
+//
+// Why the ball is not put at the player's feet: the trainer's move is a jump
+// of some 60 m that no player makes in a game. Until its first sight at the
+// new place the player decides where it stood before (a dash there runs it
+// over a ball at its feet); the first sight there reads the jump as an error
+// of its own position, which its ball model carries into the ball's velocity
+// (some 2 m a cycle for a ball at rest); and its view toward the goal dates
+// from the old place. Played at once, the ball was kicked on those beliefs
+// in about one turn of sixteen. From 4 m off, the player has seen the scene
+// a few times before the ball is in its reach.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -22,7 +33,9 @@
 #include <thread>
 #include <vector>
 
+#include "frame/config.h"
 #include "support/agent_process.h"
+#include "support/kick_physics.h"
 #include "support/match_log.h"
 #include "support/real_server.h"
 #include "support/trainer.h"
@@ -39,10 +52,15 @@ const int kStepMs = real::kSimulatorStepMs;
 const int kTurnCycles = 60;
 const float kPi = 3.14159265f;
 
-// Where the shooter stands, in its own frame (the goal it attacks at
-// x = 52.5): 8 to 14 m from the goal centre, in front of the goal and to
-// either side of it.
-const float kSpots[][2] = {{40, -6}, {42, 5}, {44, -9}, {39, 2}, {43, 10}, {41, -2}, {45, 4}, {40, 8}};
+// Where the ball lies, in the shooter's own frame (the goal it attacks at
+// x = 52.5): 9 to 12 m from the goal centre, to either side of it. With the
+// goalie on its line the shoot assessor rates the shot there, and a metre
+// around, at 0.53 or more, most at 0.8; its threshold is 0.485. Straight
+// before the goal the goalie covers too much, and nearer to it the goalie
+// comes out and takes the ball first.
+const float kSpots[][2] = {{44, -6}, {44, 8}, {43, -7}, {44, 6}, {44, -8}, {43, 6}, {44, -4}, {43, 5}};
+// How far behind the ball the shooter starts.
+const float kRunUp = 4;
 
 std::string connect_line(int team, int unum) {
   return std::string("A new (v8) player (") + kTeams[team] + " " + std::to_string(unum) + ") connected.";
@@ -63,6 +81,42 @@ struct Turn {
   int team;        // the shooter's
   int start = -1;  // the cycle the trainer put the ball down, from the text log
 };
+
+// The server's kick model with the parameters the match plays: the current
+// server's defaults, which the shipped agent.conf holds.
+physics::Params server_kick_params() {
+  TConfig config;
+  bool vostrim = false;
+  FILE* file = std::fopen(AGENT_SOURCE_DIR "/agent.conf", "r");
+  EXPECT_NE(file, nullptr);
+  if (file != nullptr) {
+    config.read_config_file(file, &vostrim);
+    std::fclose(file);
+  }
+  config.compute_derived_values();
+  return physics::Params::from(config);
+}
+
+// The ball in the show after a kick of the shooter as it was sent, without
+// the server's kick noise, from the show of the cycle it was sent in
+// (positions in the left team's frame, as the show's). False when the ball
+// was out of the shooter's reach there.
+bool kick_as_sent(const physics::Params& params, const real::Show& before, char side, const std::string& command,
+                  real::Show* after) {
+  float power = 0, dir = 0;
+  const real::Shown_Player* shooter = before.find(side, 2);
+  if (shooter == nullptr || !physics::parse_kick(command.c_str(), &power, &dir)) return false;
+  physics::Ball ball{TPoint(before.ball_x, before.ball_y), TPoint(before.ball_vx, before.ball_vy)};
+  if (!physics::kick(params, {TPoint(shooter->x, shooter->y), TPoint(shooter->vx, shooter->vy), shooter->body}, ball,
+                     power, dir))
+    return false;
+  physics::step(params, ball);
+  after->ball_x = ball.pos.x;
+  after->ball_y = ball.pos.y;
+  after->ball_vx = ball.vel.x;
+  after->ball_vy = ball.vel.y;
+  return true;
+}
 
 TEST(Real_Shoot, AFieldPlayerNearTheGoalWithTheBallShootsOnGoal) {
   const std::string program = real::server_program();
@@ -105,8 +159,9 @@ TEST(Real_Shoot, AFieldPlayerNearTheGoalWithTheBallShootsOnGoal) {
     const int shooter = i % 2;
     const int keeper = 1 - shooter;
     const char side = kSides[shooter];
-    const float x = kSpots[i / 2][0], y = kSpots[i / 2][1];
-    const float dir = std::atan2(-y, 52.5f - x) * 180 / kPi;  // toward the goal centre
+    const float bx = kSpots[i / 2][0], by = kSpots[i / 2][1];
+    const float dir = std::atan2(-by, 52.5f - bx) * 180 / kPi;  // toward the goal centre
+    const float x = bx - kRunUp * std::cos(dir * kPi / 180), y = by - kRunUp * std::sin(dir * kPi / 180);
     const std::string team = std::string("(player ") + kTeams[shooter] + " ";
     const std::string other = std::string("(player ") + kTeams[keeper] + " ";
     // Play on first: after a goal or before the kick-off the agents move
@@ -116,7 +171,7 @@ TEST(Real_Shoot, AFieldPlayerNearTheGoalWithTheBallShootsOnGoal) {
     // its team a free kick).
     trainer.command("(change_mode play_on)");
     std::this_thread::sleep_for(std::chrono::milliseconds(3 * kStepMs));
-    trainer.command(move("(ball)", side, x + 0.6f * std::cos(dir * kPi / 180), y + 0.6f * std::sin(dir * kPi / 180), 0));
+    trainer.command(move("(ball)", side, bx, by, 0));
     // The keeper on its line a little toward the shooter's side, the other
     // field player 60 m away in the shooter's own half.
     trainer.command(move(other + "1)", side, 50, y / 10, 180));
@@ -142,6 +197,7 @@ TEST(Real_Shoot, AFieldPlayerNearTheGoalWithTheBallShootsOnGoal) {
       turns[next++].start = line.time;
   ASSERT_EQ(next, turns.size());
 
+  const physics::Params params = server_kick_params();
   std::map<int, const real::Show*> show_at;
   for (const real::Show& show : game.shows) show_at[show.time] = &show;
   int with_shot[2] = {0, 0}, kicked[2] = {0, 0};
@@ -152,14 +208,24 @@ TEST(Real_Shoot, AFieldPlayerNearTheGoalWithTheBallShootsOnGoal) {
     int kicks = 0, shots = 0;
     for (const real::Text_Line& line : text.commands) {
       if (line.time < turn.start || line.time >= end || line.team != kTeams[turn.team] || line.unum != 2) continue;
-      // The trainer's commands take a cycle each: the shooter may kick
-      // before the last of them, play on, arrives.
-      if (real::command_name(line.message) != "kick") continue;
-      ++kicks;
-      auto after = show_at.find(line.time + 1);
-      shots += after != show_at.end() && real::heads_into_goal(*after->second, side);
+      const std::string command = real::command_name(line.message);
+      if (command == "kick") {
+        ++kicks;
+        auto before = show_at.find(line.time);
+        real::Show after;
+        shots += before != show_at.end() && kick_as_sent(params, *before->second, side, line.message, &after) &&
+                 real::heads_into_goal(after, side);
+      } else if (command == "tackle") {
+        // A tackle's outcome is a chance: it counts by where it sent the ball.
+        auto after = show_at.find(line.time + 1);
+        const real::Shown_Player* tackler = after != show_at.end() ? after->second->find(side, 2) : nullptr;
+        if (tackler == nullptr || !(tackler->state & real::kStateTackle) || (tackler->state & real::kStateTackleFault))
+          continue;
+        ++kicks;
+        shots += real::heads_into_goal(*after->second, side);
+      }
     }
-    std::printf("%s from (%.0f, %.0f) at %d: %d kicks, %d shots on goal\n", kTeams[turn.team], kSpots[i / 2][0],
+    std::printf("%s from (%.0f, %.0f) at %d: %d kicks or tackles, %d shots on goal\n", kTeams[turn.team], kSpots[i / 2][0],
                 kSpots[i / 2][1], turn.start, kicks, shots);
     kicked[turn.team] += kicks > 0;
     with_shot[turn.team] += shots > 0;
@@ -167,11 +233,9 @@ TEST(Real_Shoot, AFieldPlayerNearTheGoalWithTheBallShootsOnGoal) {
   std::printf("score %d:%d\n", game.left_score, game.right_score);
   for (int t = 0; t < 2; ++t) {
     SCOPED_TRACE(kTeams[t]);
-    // The shooter plays the ball in every turn and shoots on goal in it;
-    // one turn each is left to a loaded machine (a trainer's command late
-    // by a cycle or more).
-    EXPECT_GE(kicked[t], static_cast<int>(std::size(kSpots)) - 1);
-    EXPECT_GE(with_shot[t], kicked[t] - 1);
+    // The shooter plays the ball in every turn and shoots on goal in it.
+    EXPECT_EQ(kicked[t], static_cast<int>(std::size(kSpots)));
+    EXPECT_EQ(with_shot[t], kicked[t]);
   }
 }
 

@@ -33,6 +33,8 @@ constexpr unsigned kStateKicked = 0x2;
 constexpr unsigned kStateKickFault = 0x4;
 constexpr unsigned kStateGoalie = 0x8;
 constexpr unsigned kStateCatchFault = 0x20;
+constexpr unsigned kStateTackle = 0x1000;       // tackling, for the cycles a tackle holds the player
+constexpr unsigned kStateTackleFault = 0x2000;  // the tackle missed the ball
 
 enum Counter { kKicks, kDashes, kTurns, kCatches, kMoves, kTurnNecks, kChangeViews, kSays,
                kTackles, kPointtos, kAttentiontos };

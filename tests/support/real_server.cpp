@@ -52,12 +52,14 @@ std::string server_program() {
 
 int free_port_triple() {
   // Random bases below the kernel's ephemeral range, so that parallel tests
-  // rarely try the same ones.
+  // rarely try the same ones, and multiples of 3: two tests that run at once
+  // take the same three ports or none in common. Overlapping triples let one
+  // test's agents connect to the other's server at its trainer port.
   std::random_device seed;
   std::mt19937 draw(seed());
-  std::uniform_int_distribution<int> base(20000, 30000);
+  std::uniform_int_distribution<int> base(20000 / 3, 30000 / 3);
   for (int attempt = 0; attempt < 200; ++attempt) {
-    int port = base(draw);
+    int port = 3 * base(draw);
     if (udp_port_free(port) && udp_port_free(port + 1) && udp_port_free(port + 2)) return port;
   }
   return 0;
