@@ -85,8 +85,8 @@ void TCore::connect_and_hand_shake(const char* init_format) {
     std::exit(1);
   }
 
-  // The server answered from its port for this agent: commands go there, and
-  // from now on only that port is heard.
+  // The server answered from its own address and port for this agent:
+  // commands go there, and from now on only that sender is heard.
   net->settle_on_last_sender();
   parser->parse_message(reply);
   inf = parsed_inf;

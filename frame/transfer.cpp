@@ -152,8 +152,12 @@ int TTransfer::receive_message(char* buffer, int size) {
 }
 
 void TTransfer::settle_on_last_sender() {
+  // The address as well as the port: a server on this machine answers from
+  // a socket bound to the address its route chose (127.0.0.1), which need not
+  // be the one we were given, and nothing listens at the given address on
+  // that port.
   server_source = last_sender;
-  server_addr.sin_port = last_sender.sin_port;
+  server_addr = last_sender;
   settled = true;
 }
 

@@ -18,9 +18,9 @@ class TTransfer {
   int port = 6000;
   // The socket descriptor, -1 until init_connection succeeded.
   int socket = -1;
-  // Where commands go. The address is set by init_connection; the port is
-  // the configured one until the server's init reply, then the port that
-  // reply came from (settle_on_last_sender), and never changes again.
+  // Where commands go: the resolved host and the configured port until the
+  // server's init reply, then the address and port that reply came from
+  // (settle_on_last_sender), which never change again.
   struct sockaddr_in server_addr {};
   // True once the init reply has fixed where the server speaks from.
   bool settled = false;
@@ -53,8 +53,10 @@ class TTransfer {
   // (buffer then holds the empty text), -1 on any other error.
   int receive_message(char* buffer, int size);
   // Called once by the handshake on the server's init reply, which the
-  // server sends from a port of its own for this agent: that port becomes
-  // where commands go, and the reply's sender the only one heard from now on.
+  // server sends from a socket of its own for this agent: the reply's sender,
+  // address and port, becomes where commands go and the only sender heard
+  // from now on. Its address may differ from host: a server on this machine
+  // answers from 127.0.0.1 whichever loopback address it was reached at.
   void settle_on_last_sender();
   // Sends one display record (sizeof(dispinfo_t) bytes) to the server's
   // address. 0 when it went out whole, -1 otherwise. Nothing calls it.

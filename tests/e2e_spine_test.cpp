@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,9 @@ const char kNoServerLines[] =
 // at the server.
 class Agent_Dir {
  public:
-  explicit Agent_Dir(int port) {
+  explicit Agent_Dir(int port, const std::string& host = "127.0.0.1") {
     dir_.link("data", kSourceDir + "/data");
-    dir_.write("agent.conf", "server 127.0.0.1\nport " + std::to_string(port) +
+    dir_.write("agent.conf", "server " + host + "\nport " + std::to_string(port) +
                                  "\nsimulator_step " + std::to_string(kAgentStep) +
                                  "\nteam_name Alpha\n");
   }
@@ -77,11 +78,11 @@ std::string after_loaders(const std::string& out) {
 
 class Spine_Test : public ::testing::TestWithParam<Program> {
  protected:
-  Exit run(Script_Server& server, int timeout_ms = kTimeoutMs) { return run(server.port(), timeout_ms); }
-  Exit run(int port, int timeout_ms = kTimeoutMs) {
-    Agent_Dir dir(port);
+  Exit run(Script_Server& server, const std::string& host = "127.0.0.1") { return run(server.port(), host); }
+  Exit run(int port, const std::string& host = "127.0.0.1") {
+    Agent_Dir dir(port, host);
     Agent_Process agent(kBinDir + "/" + GetParam().name, {}, dir.path());
-    Exit e = agent.wait(timeout_ms);
+    Exit e = agent.wait(kTimeoutMs);
     out = agent.out();
     err = agent.err();
     return e;
@@ -89,39 +90,60 @@ class Spine_Test : public ::testing::TestWithParam<Program> {
   std::string out, err;
 };
 
+// The agent reaches the server at the address it was given; the server
+// answers from its own port for the agent on 127.0.0.1. Given another
+// loopback address, the agent reaches a server that listens on every
+// address, as a real one does, and must send everything after the init to
+// where the answer came from: to the given address nobody would listen.
 TEST_P(Spine_Test, HandshakeThenShutdownWhenTheServerFallsSilent) {
-  Options options;
-  options.silent_after = 10;
-  options.see_every = 2;
-  options.kick_off_step = 3;
-  Script_Server server(options);
-  server.at(4, "(hear %t 140 our 2 \"abcdefghij\")");
-  server.at(5, "(hear %t referee play_on)");
-  server.start();
-  Exit e = run(server);
-  server.stop();
+  struct Case {
+    const char* host;
+    bool init_on_every_address;
+  };
+  for (const Case& k : {Case{"127.0.0.1", false}, Case{"127.0.0.2", true}}) {
+    SCOPED_TRACE(k.host);
+    Options options;
+    options.silent_after = 10;
+    options.see_every = 2;
+    options.kick_off_step = 3;
+    options.init_on_every_address = k.init_on_every_address;
+    Script_Server server(options);
+    server.at(4, "(hear %t 140 our 2 \"abcdefghij\")");
+    server.at(5, "(hear %t referee play_on)");
+    server.start();
+    Exit e = run(server, k.host);
+    server.stop();
 
-  EXPECT_TRUE(e.exited) << err;
-  EXPECT_EQ(e.status, 0);
-  EXPECT_EQ(after_loaders(out), std::string(GetParam().before_init) + "playing...\n");
+    EXPECT_TRUE(e.exited) << err;
+    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(after_loaders(out), std::string(GetParam().before_init) + "playing...\n");
 
-  std::vector<Received> got = server.received();
-  ASSERT_GE(got.size(), 3u);
-  // The init message with its NUL, to the server's own port.
-  EXPECT_EQ(got[0].raw, std::string(GetParam().init_line) + '\0');
-  EXPECT_FALSE(got[0].at_client_port);
-  // Everything after it goes to the port that answered.
-  EXPECT_EQ(got[1].raw, std::string("(clang (ver 7 8))") + '\0');
-  for (size_t i = 1; i < got.size(); ++i) EXPECT_TRUE(got[i].at_client_port) << got[i].text();
-  EXPECT_EQ(got.back().raw, std::string("(bye)") + '\0');
-  EXPECT_TRUE(got.back().at_client_port);
-  // The bye came after the server had fallen silent.
-  EXPECT_EQ(got.back().step, 10);
-  for (const Received& r : got) {
-    EXPECT_TRUE(r.nul_terminated()) << r.text();
-    EXPECT_FALSE(r.at_foreign);
+    std::vector<Received> got = server.received();
+    ASSERT_GE(got.size(), 3u) << "nothing after the init reached the server";
+    // The init message with its NUL, to the server's own port.
+    EXPECT_EQ(got[0].raw, std::string(GetParam().init_line) + '\0');
+    EXPECT_FALSE(got[0].at_client_port);
+    // Everything after it goes to the port that answered: the clang request,
+    // the move home, and the body commands of play.
+    EXPECT_EQ(got[1].raw, std::string("(clang (ver 7 8))") + '\0');
+    std::set<std::string> sent;
+    for (size_t i = 1; i < got.size(); ++i) {
+      EXPECT_TRUE(got[i].at_client_port) << got[i].text();
+      EXPECT_EQ(got[i].client, 0) << got[i].text();
+      sent.insert(got[i].text().substr(0, got[i].text().find_first_of(" )")));
+    }
+    EXPECT_TRUE(sent.count("(move")) << "no move home";
+    EXPECT_TRUE(sent.count("(dash") || sent.count("(turn")) << "no dash or turn in play";
+    EXPECT_EQ(got.back().raw, std::string("(bye)") + '\0');
+    EXPECT_TRUE(got.back().at_client_port);
+    // The bye came after the server had fallen silent.
+    EXPECT_EQ(got.back().step, 10);
+    for (const Received& r : got) {
+      EXPECT_TRUE(r.nul_terminated()) << r.text();
+      EXPECT_FALSE(r.at_foreign);
+    }
+    EXPECT_EQ(server.client_count(), 1);
   }
-  EXPECT_EQ(server.client_count(), 1);
 }
 
 TEST_P(Spine_Test, NoServerEndsWithTheErrorLinesAndStatus1) {

@@ -1,8 +1,12 @@
 // A real match on the real simulation server: two instances of our team,
 // each started with start_team.sh under a name of its own, play two fast
-// halves; the left team kicks off the first, the right team the second. The server named by AGENT_SIM_SERVER plays it once for the whole
-// suite; each test then checks one property from the server's console and
-// its game and text logs. Without AGENT_SIM_SERVER every test is skipped.
+// halves; the left team kicks off the first, the right team the second. The
+// left team is given the server at 127.0.0.1, the right one at 127.0.0.2,
+// where the server, listening on every address, is reached too; it answers
+// both from 127.0.0.1. The server named by AGENT_SIM_SERVER plays the match
+// once for the whole suite; each test then checks one property from the
+// server's console and its game and text logs. Without AGENT_SIM_SERVER
+// every test is skipped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,6 +41,8 @@ const std::string kSourceDir = AGENT_SOURCE_DIR;
 // The left team connects first.
 const char* const kTeams[2] = {"RealLeft", "Real-Right_2"};
 constexpr char kSides[2] = {'l', 'r'};
+// The server's address each team is given.
+const char* const kHosts[2] = {"127.0.0.1", "127.0.0.2"};
 constexpr int kHalves = 2;
 constexpr int kHalfCycles = 300;
 // How long the agents may take to leave after the server has ended.
@@ -106,7 +112,7 @@ void play(Match* m) {
   for (int t = 0; t < 2; ++t) {
     teams[t] = std::make_unique<Agent_Process>(
         "/usr/bin/env",
-        std::vector<std::string>{"AGENT_BIN_DIR=" + kBinDir, kSourceDir + "/start_team.sh", "127.0.0.1",
+        std::vector<std::string>{"AGENT_BIN_DIR=" + kBinDir, kSourceDir + "/start_team.sh", kHosts[t],
                                  std::to_string(port), kTeams[t]},
         dir.path(), std::string(kTeams[t]) + ".");
     // The first team's goalie takes the left side before the second starts.
@@ -167,6 +173,34 @@ TEST_F(Real_Match, AllTwentyTwoPlayersConnect) {
       EXPECT_NE(m().console.find(connect_line(t, unum)), std::string::npos) << connect_line(t, unum);
   EXPECT_EQ(m().game.left_team, kTeams[0]);
   EXPECT_EQ(m().game.right_team, kTeams[1]);
+}
+
+// The server takes the commands of every player, whichever address its team
+// was given: the text log records commands of each player (its neck, view,
+// say and body commands; not only its init) in most cycles of each half.
+// Body commands alone would not do: a goalie with the ball far away, or a
+// player that has spent its stamina, stands still for many cycles.
+TEST_F(Real_Match, TheServerTakesEveryPlayersCommandsWhicheverAddressItsTeamWasGiven) {
+  // Cycles of play with a command, by team, number and half.
+  std::map<std::tuple<std::string, int, int>, std::set<int>> command_cycles;
+  for (const real::Text_Line& line : m().our_commands())
+    if (line.time >= 1 && line.time <= kHalves * kHalfCycles && real::command_name(line.message) != "bye")
+      command_cycles[{line.team, line.unum, (line.time - 1) / kHalfCycles}].insert(line.time);
+  for (int t = 0; t < 2; ++t) {
+    for (int unum = 1; unum <= 11; ++unum) {
+      size_t cycles[kHalves];
+      std::string counts;
+      for (int h = 0; h < kHalves; ++h) {
+        cycles[h] = command_cycles[{kTeams[t], unum, h}].size();
+        counts += " " + std::to_string(cycles[h]);
+      }
+      std::printf("%s (given %s) %d: cycles with a command in each half:%s\n", kTeams[t], kHosts[t], unum,
+                  counts.c_str());
+      for (int h = 0; h < kHalves; ++h)
+        EXPECT_GE(cycles[h], static_cast<size_t>(kHalfCycles / 2))
+            << kTeams[t] << " " << unum << " (given " << kHosts[t] << "), half " << h + 1;
+    }
+  }
 }
 
 // The first show line holds the players where the kick-off found them.

@@ -1,5 +1,6 @@
-// The UDP connection: set-up, NUL-terminated sends, the command port that the
-// server's init reply fixes, and the datagrams the receive must not deliver.
+// The UDP connection: set-up, NUL-terminated sends, the command address and
+// port that the server's init reply fixes, and the datagrams the receive must
+// not deliver.
 
 #include "frame/transfer.h"
 #include "frame/utils.h"
@@ -311,48 +312,57 @@ TEST(TransferStranger, LoopbackSenderIsAStrangerToAServerOnANetworkAddress) {
   agent.close_connection();
 }
 
-// A host name may resolve to 127.0.1.1 while the server, listening on every
-// address, answers from 127.0.0.1: its replies are still the server's.
-// Other loopback addresses are not.
-TEST(TransferLoopback, ServerOnThisMachineMayAnswerFromAnotherLoopbackAddress) {
-  Udp_Peer server("0.0.0.0");
-  Udp_Peer answering("0.0.0.0");
-  ASSERT_TRUE(server.bound() && answering.bound());
-  TTransfer agent;
-  strcpy(agent.host, "127.0.1.1");
-  agent.port = server.port();
-  agent.init_connection();
-  ASSERT_GE(agent.socket, 0);
-  ASSERT_EQ(agent.send_message("(init Team (version 8.05))"), 0);
-  std::string got;
-  ASSERT_TRUE(server.receive(&got));
+// A server on this machine listens on every address, but answers each
+// player from a socket of its own bound to the address its route to the
+// player chose, 127.0.0.1, whichever loopback address the player was given
+// (a host name may resolve to 127.0.1.1). Its replies are the server's, and
+// the commands after the init reply must go to that socket's address and
+// port: sent to the configured address they would reach nobody. Once
+// settled, the configured address is a stranger like any other sender.
+TEST(TransferLoopback, CommandsGoWhereTheServerAnsweredFromAnotherLoopbackAddress) {
+  for (const char* given : {"127.0.1.1", "127.0.0.2"}) {
+    SCOPED_TRACE(given);
+    Udp_Peer server("0.0.0.0");
+    Udp_Peer answering("127.0.0.1");
+    Udp_Peer given_stranger(given);
+    Udp_Peer stranger("127.0.0.1");
+    ASSERT_TRUE(server.bound() && answering.bound() && stranger.bound());
+    if (!given_stranger.bound()) GTEST_SKIP() << "no loopback address " << given << " here";
+    TTransfer agent;
+    strcpy(agent.host, given);
+    agent.port = server.port();
+    agent.init_connection();
+    ASSERT_GE(agent.socket, 0);
+    ASSERT_EQ(agent.send_message("(init Team (version 8.05))"), 0);
+    std::string got;
+    ASSERT_TRUE(server.receive(&got));
 
-  answering.send_to(agent, "(init l 2 before_kick_off)");
-  wait_readable(agent);
-  char buffer[MAX_MESSAGE_SIZE + 1];
-  ASSERT_EQ(agent.receive_message(buffer, MAX_MESSAGE_SIZE), 1);
-  EXPECT_STREQ(buffer, "(init l 2 before_kick_off)");
-  agent.settle_on_last_sender();
-  EXPECT_EQ(ntohs(agent.server_addr.sin_port), answering.port());
-  EXPECT_STREQ(inet_ntoa(agent.server_addr.sin_addr), "127.0.1.1") << "the address stays as resolved";
-
-  answering.send_to(agent, "(sense_body 1)");
-  wait_readable(agent);
-  ASSERT_EQ(agent.receive_message(buffer, MAX_MESSAGE_SIZE), 1);
-  EXPECT_STREQ(buffer, "(sense_body 1)");
-
-  Udp_Peer stranger("127.0.0.2");
-  if (stranger.bound()) {
-    stranger.send_to(agent, "(see 4)");
+    answering.send_to(agent, "(init l 2 before_kick_off)");
     wait_readable(agent);
-    EXPECT_EQ(agent.receive_message(buffer, MAX_MESSAGE_SIZE), 0) << "other loopback senders stay strangers";
+    char buffer[MAX_MESSAGE_SIZE + 1];
+    ASSERT_EQ(agent.receive_message(buffer, MAX_MESSAGE_SIZE), 1);
+    EXPECT_STREQ(buffer, "(init l 2 before_kick_off)");
+    agent.settle_on_last_sender();
+    EXPECT_STREQ(inet_ntoa(agent.server_addr.sin_addr), "127.0.0.1");
     EXPECT_EQ(ntohs(agent.server_addr.sin_port), answering.port());
-  }
 
-  ASSERT_EQ(agent.send_message("(move -10 0)"), 0);
-  ASSERT_TRUE(answering.receive(&got));
-  EXPECT_EQ(got, std::string("(move -10 0)") + '\0');
-  agent.close_connection();
+    for (Udp_Peer* other : {&given_stranger, &stranger, &server}) other->send_to(agent, "(see 4)");
+    answering.send_to(agent, "(sense_body 1)");
+    wait_readable(agent);
+    usleep(20000);
+    ASSERT_EQ(agent.receive_message(buffer, MAX_MESSAGE_SIZE), 1);
+    EXPECT_STREQ(buffer, "(sense_body 1)");
+    EXPECT_EQ(agent.receive_message(buffer, MAX_MESSAGE_SIZE), 0) << "other senders stay strangers";
+    EXPECT_STREQ(inet_ntoa(agent.server_addr.sin_addr), "127.0.0.1");
+    EXPECT_EQ(ntohs(agent.server_addr.sin_port), answering.port());
+
+    ASSERT_EQ(agent.send_message("(move -10 0)"), 0);
+    ASSERT_TRUE(answering.receive(&got)) << "the command did not reach the answering socket";
+    EXPECT_EQ(got, std::string("(move -10 0)") + '\0');
+    EXPECT_FALSE(server.receive(&got, 100)) << "nothing more goes to the init port";
+    EXPECT_FALSE(given_stranger.receive(&got, 100));
+    agent.close_connection();
+  }
 }
 
 TEST_F(Transfer, OverLongDatagramIsCutToTheBufferAndTerminated) {

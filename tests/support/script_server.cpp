@@ -63,7 +63,7 @@ bool parse_init(const std::string& text, std::string* team, bool* goalie) {
 }  // namespace
 
 Script_Server::Script_Server(Options options) : options_(std::move(options)) {
-  init_fd_ = open_udp("127.0.0.1", &init_port_);
+  init_fd_ = open_udp(options_.init_on_every_address ? "0.0.0.0" : "127.0.0.1", &init_port_);
   int foreign_port = 0;
   foreign_fd_ = open_udp("127.0.0.2", &foreign_port);
   int stranger_port = 0;

@@ -4,10 +4,11 @@
 // A scripted stand-in for the soccer simulation server, speaking the
 // protocol-8 text protocol over loopback UDP.
 //
-// It listens on a port of its own (port()); every "(init ...)" datagram that
-// arrives there makes a new client, which gets a socket and port of its own:
-// the init reply and everything after it go out from that port, as a real
-// server does. From then on, once per step, the client gets a sense_body
+// It listens on a port of its own (port()), on 127.0.0.1 or, like a real
+// server, on every address (Options::init_on_every_address); every
+// "(init ...)" datagram that arrives there makes a new client, which gets a
+// socket and port of its own on 127.0.0.1: the init reply and everything
+// after it go out from that port, as a real server does. From then on, once per step, the client gets a sense_body
 // message and whatever the script holds for that step (see, hear, referee
 // messages). Every datagram that any client sends, to any of the server's
 // ports, is recorded byte for byte.
@@ -75,6 +76,11 @@ struct Options {
   int kick_off_step = -1;
   // Send a see message every this many steps (0: only scripted ones).
   int see_every = 0;
+  // The init port listens on every address (0.0.0.0), so that an agent may
+  // reach it at any loopback address; each client's own socket stays on
+  // 127.0.0.1 and answers the init from there, as a real server on this
+  // machine answers a player whichever address the player sent to.
+  bool init_on_every_address = false;
 };
 
 class Script_Server {
@@ -84,7 +90,8 @@ class Script_Server {
   Script_Server(const Script_Server&) = delete;
   Script_Server& operator=(const Script_Server&) = delete;
 
-  // The port agents send their init to (loopback).
+  // The port agents send their init to (on 127.0.0.1, or on every address
+  // with Options::init_on_every_address).
   int port() const { return init_port_; }
 
   // Adds a message for step `step` of client `client` (-1: every client).
