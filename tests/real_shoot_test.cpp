@@ -1,26 +1,30 @@
 // Shooting on the real simulation server. Two small teams play, each a
-// goalie and one field player. Turn by turn, the server's trainer puts the
-// ball before one team's goal, that team's field player 4 m behind it
-// facing the goal, sets the goal's goalie on its line, sends the other field
-// player far away and lets play run for a little over a second. The ball
-// lies where the shoot assessor rates a shot well above its threshold with
-// the goalie on its line (9 to 12 m from the goal, off its centre), so the
-// player goes to it and shoots, with a kick or, with the ball just out of
-// its reach, a tackle. The server's game and text logs tell what the player
-// did: a kick is a shot on goal when the kick as sent, without the server's
-// kick noise, sends the ball between the posts; a tackle, when the ball
-// after it heads there. Both teams take turns, so the right team's mirrored
-// frame is checked too. Without AGENT_SIM_SERVER the test is skipped.
+// goalie that never moves and one field player of ours. Turn by turn, the
+// server's trainer puts the ball before one team's goal, that team's field
+// player 5 m behind it facing the goal, sets the goal's goalie on its line,
+// sends the other field player far away and lets play run for a little
+// over a second. The ball lies where the shoot assessor rates a shot well
+// above its threshold with the goalie on its line (9 to 12 m from the goal,
+// off its centre), so the player goes to it and shoots, with a kick or,
+// with the ball just out of its reach, a tackle. The server's game and text
+// logs tell what the player did: a kick is a shot on goal when the kick as
+// sent, without the server's kick noise, sends the ball fast between the
+// posts; a tackle, when the ball after it heads there. Both teams take
+// turns, so the right team's mirrored frame is checked too. Without
+// AGENT_SIM_SERVER the test is skipped.
 //
 // Why the ball is not put at the player's feet: the trainer's move is a jump
 // of some 60 m that no player makes in a game. Until its first sight at the
 // new place the player decides where it stood before (a dash there runs it
-// over a ball at its feet); the first sight there reads the jump as an error
-// of its own position, which its ball model carries into the ball's velocity
-// (some 2 m a cycle for a ball at rest); and its view toward the goal dates
-// from the old place. Played at once, the ball was kicked on those beliefs
-// in about one turn of sixteen. From 4 m off, the player has seen the scene
-// a few times before the ball is in its reach.
+// over a ball at its feet, a turn turns it away from the goal); the first
+// sight there reads the jump as an error of its own position, which its
+// ball model carries into the ball's velocity (some 2 m a cycle for a ball
+// at rest); and its view toward the goal dates from the old place. Played
+// at once, the ball was kicked on those beliefs in about one turn of
+// sixteen. From 5 m off, the player has seen the scene a few times before
+// the ball is in its reach. A goalie of ours came out on those cycles and
+// took the loose ball first now and then: a goalie that stays on its line
+// keeps the scene the one the shot is rated for.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -37,6 +41,7 @@
 #include "support/agent_process.h"
 #include "support/kick_physics.h"
 #include "support/match_log.h"
+#include "support/real_client.h"
 #include "support/real_server.h"
 #include "support/trainer.h"
 
@@ -59,8 +64,12 @@ const float kPi = 3.14159265f;
 // before the goal the goalie covers too much, and nearer to it the goalie
 // comes out and takes the ball first.
 const float kSpots[][2] = {{44, -6}, {44, 8}, {43, -7}, {44, 6}, {44, -8}, {43, 6}, {44, -4}, {43, 5}};
+// The least speed a kick gives the ball for a shot: the shoot assessor's
+// shots leave the foot at 1.7 to 2.5 m a cycle; a dribble that taps the ball
+// toward the goal from a metre or two before it, at 0.6 or less.
+const float kShotSpeed = 1.0f;
 // How far behind the ball the shooter starts.
-const float kRunUp = 4;
+const float kRunUp = 5;
 
 std::string connect_line(int team, int unum) {
   return std::string("A new (v8) player (") + kTeams[team] + " " + std::to_string(unum) + ") connected.";
@@ -137,18 +146,22 @@ TEST(Real_Shoot, AFieldPlayerNearTheGoalWithTheBallShootsOnGoal) {
   script::Agent_Process server(program, options, dir.path(), "server.");
   ASSERT_TRUE(real::wait_until_bound(port)) << server.out() << server.err();
 
-  // Per team the goalie first (number 1), then the field player (2).
+  // Per team a goalie that never moves (number 1), then the field player
+  // (2). The goalie stands where the trainer puts it, on its line: the shot
+  // is rated against it there, and no goalie of ours comes out to take the
+  // ball off the shooter while it goes to it.
+  std::vector<std::unique_ptr<real::Client>> goalies;
   std::vector<std::unique_ptr<script::Agent_Process>> agents;
   for (int t = 0; t < 2; ++t) {
-    for (const char* name : {"goalie_agent", "field_agent"}) {
-      agents.push_back(std::make_unique<script::Agent_Process>(kBinDir + "/" + name,
-                                                               std::vector<std::string>{"-file", conf[t]},
-                                                               dir.path(), std::string(kTeams[t]) + "."));
-      const int unum = name[0] == 'g' ? 1 : 2;
-      for (int i = 0; i < 100 && server.out().find(connect_line(t, unum)) == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      ASSERT_NE(server.out().find(connect_line(t, unum)), std::string::npos) << server.out();
-    }
+    goalies.push_back(std::make_unique<real::Client>(port));
+    goalies.back()->send(std::string("(init ") + kTeams[t] + " (version 8) (goalie))");
+    ASSERT_EQ(goalies.back()->next("(init ").rfind(std::string("(init ") + kSides[t] + " 1 ", 0), 0u) << server.out();
+    agents.push_back(std::make_unique<script::Agent_Process>(kBinDir + "/field_agent",
+                                                             std::vector<std::string>{"-file", conf[t]}, dir.path(),
+                                                             std::string(kTeams[t]) + "."));
+    for (int i = 0; i < 100 && server.out().find(connect_line(t, 2)) == std::string::npos; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_NE(server.out().find(connect_line(t, 2)), std::string::npos) << server.out();
   }
   real::Trainer trainer(port + 1);
   ASSERT_EQ(trainer.command("(init (version 8))").rfind("(init ok", 0), 0u);
@@ -174,7 +187,7 @@ TEST(Real_Shoot, AFieldPlayerNearTheGoalWithTheBallShootsOnGoal) {
     trainer.command(move("(ball)", side, bx, by, 0));
     // The keeper on its line a little toward the shooter's side, the other
     // field player 60 m away in the shooter's own half.
-    trainer.command(move(other + "1)", side, 50, y / 10, 180));
+    trainer.command(move(other + "1)", side, 50, by / 10, 180));
     trainer.command(move(other + "2)", side, -10, y > 0 ? -30 : 30, 0));
     trainer.command(move(team + "2)", side, x, y, dir));
     EXPECT_EQ(trainer.command("(change_mode play_on)"), "(ok change_mode)");
@@ -214,7 +227,8 @@ TEST(Real_Shoot, AFieldPlayerNearTheGoalWithTheBallShootsOnGoal) {
         auto before = show_at.find(line.time);
         real::Show after;
         shots += before != show_at.end() && kick_as_sent(params, *before->second, side, line.message, &after) &&
-                 real::heads_into_goal(after, side);
+                 real::heads_into_goal(after, side) &&
+                 std::hypot(after.ball_vx, after.ball_vy) >= kShotSpeed * params.ball_decay;
       } else if (command == "tackle") {
         // A tackle's outcome is a chance: it counts by where it sent the ball.
         auto after = show_at.find(line.time + 1);
