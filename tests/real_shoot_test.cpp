@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "frame/config.h"
+#include "frame/transfer.h"
 #include "support/agent_process.h"
 #include "support/kick_physics.h"
 #include "support/match_log.h"
@@ -94,6 +95,9 @@ struct Turn {
 // The server's kick model with the parameters the match plays: the current
 // server's defaults, which the shipped agent.conf holds.
 physics::Params server_kick_params() {
+  // The configuration reader writes the server's address into the
+  // process-wide connection, which must exist.
+  if (net == nullptr) net = new TTransfer;
   TConfig config;
   bool vostrim = false;
   FILE* file = std::fopen(AGENT_SOURCE_DIR "/agent.conf", "r");
