@@ -62,8 +62,7 @@ const float kPi = 3.14159265f;
 // x = 52.5): 9 to 12 m from the goal centre, to either side of it. With the
 // goalie on its line the shoot assessor rates the shot there, and a metre
 // around, at 0.53 or more, most at 0.8; its threshold is 0.485. Straight
-// before the goal the goalie covers too much, and nearer to it the goalie
-// comes out and takes the ball first.
+// before the goal the goalie covers too much.
 const float kSpots[][2] = {{44, -6}, {44, 8}, {43, -7}, {44, 6}, {44, -8}, {43, 6}, {44, -4}, {43, 5}};
 // The least speed a kick gives the ball for a shot: the shoot assessor's
 // shots leave the foot at 1.7 to 2.5 m a cycle; a dribble that taps the ball
