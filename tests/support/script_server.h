@@ -8,9 +8,9 @@
 // server, on every address (Options::init_on_every_address); every
 // "(init ...)" datagram that arrives there makes a new client, which gets a
 // socket and port of its own on 127.0.0.1: the init reply and everything
-// after it go out from that port, as a real server does. From then on, once per step, the client gets a sense_body
-// message and whatever the script holds for that step (see, hear, referee
-// messages). Every datagram that any client sends, to any of the server's
+// after it go out from that port, as a real server does. From then on, once
+// per step, the client gets a sense_body message and whatever the script
+// holds for that step (see, hear, referee messages). Every datagram that any client sends, to any of the server's
 // ports, is recorded byte for byte.
 //
 // The message texts copy what a real server sends (see
