@@ -174,7 +174,13 @@ class Stranger_In_Play : public Stranger_Fixture, public ::testing::WithParamInt
 // server at every step and none to the stranger, and its model keeps what
 // the server told it.
 TEST_P(Stranger_In_Play, ChangesNothingTheAgentBelievesOrDoes) {
-  start(script::Options());
+  // The server waits for the agent's body command at each step of play, so
+  // that an agent the machine ran late is not taken for one that missed a
+  // step.
+  script::Options options;
+  options.wait_for_body_from = kPlayOn + 2;
+  options.wait_for_body_client = kAgent;
+  start(options);
   c->init();
   const int server_port = server->client_port(kAgent);
   ASSERT_EQ(ntohs(net->server_addr.sin_port), server_port);

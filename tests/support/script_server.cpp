@@ -260,6 +260,9 @@ void Script_Server::handle_readable(int fd) {
     if (!r.at_client_port || r.client < 0) continue;
     Client& c = clients_[r.client];
     if (c.fd != fd) continue;
+    static const char* const kBody[] = {"(dash ", "(turn ", "(kick ", "(tackle ", "(catch ", "(move "};
+    for (const char* word : kBody)
+      if (text.compare(0, std::strlen(word), word) == 0) c.body_step = c.step;
     if (text.compare(0, 6, "(clang") == 0 && c.accepted) {
       send_from(c.fd, c.addr, "(ok clang (ver 7 8))");
     } else if (text == "(bye)") {
@@ -293,9 +296,17 @@ void Script_Server::do_step() {
   }
 }
 
+bool Script_Server::waits_for_body() const {
+  const int i = options_.wait_for_body_client;
+  if (options_.wait_for_body_from < 0 || i < 0 || i >= static_cast<int>(clients_.size())) return false;
+  const Client& c = clients_[i];
+  return c.accepted && !c.gone && c.step >= options_.wait_for_body_from && c.body_step != c.step;
+}
+
 void Script_Server::run() {
   using clock = std::chrono::steady_clock;
-  auto next_step = clock::now() + std::chrono::milliseconds(options_.step_ms);
+  const auto step_length = std::chrono::milliseconds(options_.step_ms);
+  auto next_step = clock::now() + step_length;
   while (running_) {
     std::vector<pollfd> fds;
     {
@@ -308,6 +319,16 @@ void Script_Server::run() {
     }
     auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next_step - clock::now());
     int timeout = wait.count() < 0 ? 0 : static_cast<int>(wait.count());
+    {
+      // Waiting for a body command: poll until something arrives (or the
+      // wait is over), not in a busy loop.
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (timeout == 0 && waits_for_body()) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            next_step + std::chrono::milliseconds(options_.body_wait_ms) - clock::now());
+        timeout = left.count() < 1 ? 0 : static_cast<int>(left.count());
+      }
+    }
     int ready = ::poll(fds.data(), fds.size(), timeout);
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -317,9 +338,15 @@ void Script_Server::run() {
         for (size_t i = 1; i < fds.size(); ++i)
           if (fds[i].revents & POLLIN) handle_readable(fds[i].fd);
       if (!running_) break;
-      if (clock::now() >= next_step) {
-        do_step();
-        next_step += std::chrono::milliseconds(options_.step_ms);
+      const auto now = clock::now();
+      if (now >= next_step) {
+        if (!waits_for_body() || now >= next_step + std::chrono::milliseconds(options_.body_wait_ms)) {
+          do_step();
+          // A step that waited for a body command, or that this thread ran
+          // late, is followed by a whole step, not by a burst of steps that
+          // catch up with the clock.
+          next_step = options_.wait_for_body_from >= 0 ? now + step_length : next_step + step_length;
+        }
       }
     }
     changed_.notify_all();

@@ -81,6 +81,15 @@ struct Options {
   // 127.0.0.1 and answers the init from there, as a real server on this
   // machine answers a player whichever address the player sent to.
   bool init_on_every_address = false;
+  // From step wait_for_body_from on (-1: never), the server leaves a step
+  // of client wait_for_body_client only once that client has sent a body
+  // command (dash, turn, kick, tackle, catch, move) in it, or body_wait_ms
+  // after the step was due; the next step then comes step_ms later. A test
+  // that expects a body command at every step so judges what the agent
+  // does, not whether a loaded machine ran it in time.
+  int wait_for_body_from = -1;
+  int wait_for_body_client = -1;
+  int body_wait_ms = 2000;
 };
 
 class Script_Server {
@@ -144,6 +153,7 @@ class Script_Server {
     char side = 'l';
     int unum = 0;
     int step = 0;
+    int body_step = -1;  // the last step it sent a body command in
     bool accepted = false;
     bool gone = false;   // said bye
   };
@@ -158,6 +168,8 @@ class Script_Server {
   void handle_readable(int fd);
   void handle_init(const std::string& text, const sockaddr_in& from);
   void do_step();
+  // Whether the step must wait for a body command (see wait_for_body_from).
+  bool waits_for_body() const;
   void send_from(int fd, const sockaddr_in& to, const std::string& text);
   void send_raw_from(int fd, const sockaddr_in& to, const std::string& bytes);
   int client_of(const sockaddr_in& from) const;
