@@ -101,7 +101,9 @@ class Stranger_Fixture : public script::Core_Fixture {
 
   // The agent's run loop until the server has reached step `last` for it;
   // on_step runs once at each new step, right after the server sent that
-  // step's messages.
+  // step's messages. A body command the agent decided on but withheld,
+  // because its own clock said the server's cycle was over by then, is
+  // noted in `withheld` (the server's step) and told to the server.
   void run_until(int last, const std::function<void(int)>& on_step = nullptr) {
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::milliseconds(c->timer_period);
@@ -119,7 +121,14 @@ class Stranger_Fixture : public script::Core_Fixture {
       if (::poll(&p, 1, left > 0 ? static_cast<int>(left) : 0) > 0) drain_datagrams(c);
       if (Clock::now() >= next_tick) {
         next_tick += period;
-        if (timer_tick(c)) run_cycle(c);
+        if (timer_tick(c)) {
+          run_cycle(c);
+          if (c->body_cmd.cycle == c->local_cycle && c->action_sent_cycle != c->local_cycle) {
+            const int step = c->server_cycle + kKickOff;
+            withheld.insert(step);
+            server->no_body_command(kAgent, step);
+          }
+        }
       }
     }
   }
@@ -140,6 +149,7 @@ class Stranger_Fixture : public script::Core_Fixture {
 
   static constexpr int kAgent = 1;
   std::unique_ptr<Script_Server> server;
+  std::set<int> withheld;
 
  private:
   std::unique_ptr<script::Init_Only_Client> placeholder_;
@@ -176,7 +186,8 @@ class Stranger_In_Play : public Stranger_Fixture, public ::testing::WithParamInt
 TEST_P(Stranger_In_Play, ChangesNothingTheAgentBelievesOrDoes) {
   // The server waits for the agent's body command at each step of play, so
   // that an agent the machine ran late is not taken for one that missed a
-  // step.
+  // step. One that the agent ran so late that it withheld its command (its
+  // cycle was over by its own clock) acts in the next step instead.
   script::Options options;
   options.wait_for_body_from = kPlayOn + 2;
   options.wait_for_body_client = kAgent;
@@ -203,7 +214,8 @@ TEST_P(Stranger_In_Play, ChangesNothingTheAgentBelievesOrDoes) {
     if (r.step >= kPlayOn + 2 && r.step < kStrangerFrom) before.insert(text);
     if (r.step >= kStrangerFrom) during.insert(text);
   }
-  for (int step = kPlayOn + 2; step < kLast; ++step) EXPECT_GT(body_at[step], 0) << "no body command at step " << step;
+  for (int step = kPlayOn + 2; step < kLast; ++step)
+    EXPECT_TRUE(body_at[step] > 0 || withheld.count(step) > 0) << "no body command at step " << step;
   EXPECT_FALSE(before.empty());
   EXPECT_EQ(during, before);
 

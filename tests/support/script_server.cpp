@@ -300,7 +300,18 @@ bool Script_Server::waits_for_body() const {
   const int i = options_.wait_for_body_client;
   if (options_.wait_for_body_from < 0 || i < 0 || i >= static_cast<int>(clients_.size())) return false;
   const Client& c = clients_[i];
-  return c.accepted && !c.gone && c.step >= options_.wait_for_body_from && c.body_step != c.step;
+  return c.accepted && !c.gone && c.step >= options_.wait_for_body_from && c.body_step != c.step &&
+         c.no_body_step != c.step;
+}
+
+void Script_Server::no_body_command(int client, int step) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    clients_.at(client).no_body_step = step;
+  }
+  // Wake the server thread from its wait.
+  const char byte = 0;
+  if (::write(wake_pipe_[1], &byte, 1) < 0) { /* the thread also wakes when its wait is over */ }
 }
 
 void Script_Server::run() {
@@ -334,6 +345,10 @@ void Script_Server::run() {
       std::lock_guard<std::mutex> lock(mutex_);
       // What arrived before the stop is still read: an agent's last
       // datagram (its bye) may be waiting beside the wake-up.
+      if (ready > 0 && (fds[0].revents & POLLIN)) {
+        char wake[64];
+        if (::read(wake_pipe_[0], wake, sizeof wake) < 0) { /* nothing to take */ }
+      }
       if (ready > 0)
         for (size_t i = 1; i < fds.size(); ++i)
           if (fds[i].revents & POLLIN) handle_readable(fds[i].fd);

@@ -83,10 +83,11 @@ struct Options {
   bool init_on_every_address = false;
   // From step wait_for_body_from on (-1: never), the server leaves a step
   // of client wait_for_body_client only once that client has sent a body
-  // command (dash, turn, kick, tackle, catch, move) in it, or body_wait_ms
-  // after the step was due; the next step then comes step_ms later. A test
-  // that expects a body command at every step so judges what the agent
-  // does, not whether a loaded machine ran it in time.
+  // command (dash, turn, kick, tackle, catch, move) in it, once the test
+  // has said none will come (no_body_command), or body_wait_ms after the
+  // step was due; the next step then comes step_ms later. A test that
+  // expects a body command at every step so judges what the agent does,
+  // not whether a loaded machine ran it in time.
   int wait_for_body_from = -1;
   int wait_for_body_client = -1;
   int body_wait_ms = 2000;
@@ -124,6 +125,9 @@ class Script_Server {
   // 127.0.0.1 that is none of the server's, as another process on the
   // server's machine would.
   void send_stranger(int client, const std::string& bytes);
+  // Client `client` sends no body command in step `step`: the server does
+  // not wait for one there (see Options::wait_for_body_from).
+  void no_body_command(int client, int step);
 
   std::vector<Received> received() const;
   // Texts of the datagrams client `client` sent, in arrival order.
@@ -154,6 +158,7 @@ class Script_Server {
     int unum = 0;
     int step = 0;
     int body_step = -1;  // the last step it sent a body command in
+    int no_body_step = -1;  // the last step said to have none
     bool accepted = false;
     bool gone = false;   // said bye
   };
