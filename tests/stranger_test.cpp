@@ -88,6 +88,11 @@ class Stranger_Fixture : public script::Core_Fixture {
   // our team first, so that the agent (client 1) plays a field post.
   void start(script::Options options) {
     options.step_ms = kStepMs;
+    // The agent decides once a step from its third sense_body on: the server
+    // waits for that decision before its next step, so that the agent acts
+    // on every step's messages however late the machine runs it.
+    options.wait_for_decision_from = 3;
+    options.wait_for_decision_client = kAgent;
     options.kick_off_step = kKickOff;
     options.see_every = 1;
     server = std::make_unique<Script_Server>(options);
@@ -101,9 +106,10 @@ class Stranger_Fixture : public script::Core_Fixture {
 
   // The agent's run loop until the server has reached step `last` for it;
   // on_step runs once at each new step, right after the server sent that
-  // step's messages. A body command the agent decided on but withheld,
+  // step's messages. Each decision is told to the server, which waits for
+  // it (see start()). A body command the agent decided on but withheld,
   // because its own clock said the server's cycle was over by then, is
-  // noted in `withheld` (the server's step) and told to the server.
+  // noted in `withheld` (the server's step).
   void run_until(int last, const std::function<void(int)>& on_step = nullptr) {
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::milliseconds(c->timer_period);
@@ -118,19 +124,26 @@ class Stranger_Fixture : public script::Core_Fixture {
       }
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next_tick - Clock::now()).count();
       pollfd p{net->socket, POLLIN, 0};
-      if (::poll(&p, 1, left > 0 ? static_cast<int>(left) : 0) > 0) drain_datagrams(c);
+      if (::poll(&p, 1, left > 0 ? static_cast<int>(left) : 0) > 0) {
+        // The server sends a step's messages under its lock: asking for its
+        // step waits until they are all sent, so that the agent reads each
+        // step's sense_body and see together, however the two threads run.
+        server->client_step(kAgent);
+        drain_datagrams(c);
+      }
       if (Clock::now() >= next_tick) {
         next_tick += period;
         if (timer_tick(c)) {
           run_cycle(c);
-          if (c->body_cmd.cycle == c->local_cycle && c->action_sent_cycle != c->local_cycle) {
-            const int step = c->server_cycle + kKickOff;
-            withheld.insert(step);
-            server->no_body_command(kAgent, step);
-          }
+          if (c->body_cmd.cycle == c->local_cycle && c->action_sent_cycle != c->local_cycle)
+            withheld.insert(server->client_step(kAgent));
+          server->decided(kAgent);
         }
       }
     }
+    // The server sent every message of its last step before it counted the
+    // step: the agent reads them all, however late its thread ran.
+    drain_datagrams(c);
   }
 
   // The agent's datagrams that reached the server, and those that reached
@@ -184,14 +197,7 @@ class Stranger_In_Play : public Stranger_Fixture, public ::testing::WithParamInt
 // server at every step and none to the stranger, and its model keeps what
 // the server told it.
 TEST_P(Stranger_In_Play, ChangesNothingTheAgentBelievesOrDoes) {
-  // The server waits for the agent's body command at each step of play, so
-  // that an agent the machine ran late is not taken for one that missed a
-  // step. One that the agent ran so late that it withheld its command (its
-  // cycle was over by its own clock) acts in the next step instead.
-  script::Options options;
-  options.wait_for_body_from = kPlayOn + 2;
-  options.wait_for_body_client = kAgent;
-  start(options);
+  start(script::Options());
   c->init();
   const int server_port = server->client_port(kAgent);
   ASSERT_EQ(ntohs(net->server_addr.sin_port), server_port);
@@ -203,8 +209,9 @@ TEST_P(Stranger_In_Play, ChangesNothingTheAgentBelievesOrDoes) {
 
   EXPECT_EQ(to_stranger(), 0) << "the agent sent to the stranger";
   EXPECT_EQ(ntohs(net->server_addr.sin_port), server_port);
-  // A body command at every step of play; with the same sight at every step
-  // the agent sends the same commands while the stranger speaks as before.
+  // A body command at every step of play, but where the agent withheld it
+  // as too late by its own clock; with the same sight at every step the
+  // agent sends the same commands while the stranger speaks as before.
   std::map<int, int> body_at;
   std::set<std::string> before, during;
   for (const Received& r : to_server()) {

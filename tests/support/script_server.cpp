@@ -260,9 +260,6 @@ void Script_Server::handle_readable(int fd) {
     if (!r.at_client_port || r.client < 0) continue;
     Client& c = clients_[r.client];
     if (c.fd != fd) continue;
-    static const char* const kBody[] = {"(dash ", "(turn ", "(kick ", "(tackle ", "(catch ", "(move "};
-    for (const char* word : kBody)
-      if (text.compare(0, std::strlen(word), word) == 0) c.body_step = c.step;
     if (text.compare(0, 6, "(clang") == 0 && c.accepted) {
       send_from(c.fd, c.addr, "(ok clang (ver 7 8))");
     } else if (text == "(bye)") {
@@ -296,18 +293,18 @@ void Script_Server::do_step() {
   }
 }
 
-bool Script_Server::waits_for_body() const {
-  const int i = options_.wait_for_body_client;
-  if (options_.wait_for_body_from < 0 || i < 0 || i >= static_cast<int>(clients_.size())) return false;
+bool Script_Server::waits_for_decision() const {
+  const int i = options_.wait_for_decision_client;
+  if (options_.wait_for_decision_from < 0 || i < 0 || i >= static_cast<int>(clients_.size())) return false;
   const Client& c = clients_[i];
-  return c.accepted && !c.gone && c.step >= options_.wait_for_body_from && c.body_step != c.step &&
-         c.no_body_step != c.step;
+  return c.accepted && !c.gone && c.step >= options_.wait_for_decision_from && c.decided_step != c.step;
 }
 
-void Script_Server::no_body_command(int client, int step) {
+void Script_Server::decided(int client) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    clients_.at(client).no_body_step = step;
+    Client& c = clients_.at(client);
+    c.decided_step = c.step;
   }
   // Wake the server thread from its wait.
   const char byte = 0;
@@ -331,12 +328,12 @@ void Script_Server::run() {
     auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next_step - clock::now());
     int timeout = wait.count() < 0 ? 0 : static_cast<int>(wait.count());
     {
-      // Waiting for a body command: poll until something arrives (or the
-      // wait is over), not in a busy loop.
+      // Waiting for a decision: poll until something arrives (or the wait
+      // is over), not in a busy loop.
       std::lock_guard<std::mutex> lock(mutex_);
-      if (timeout == 0 && waits_for_body()) {
+      if (timeout == 0 && waits_for_decision()) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            next_step + std::chrono::milliseconds(options_.body_wait_ms) - clock::now());
+            next_step + std::chrono::milliseconds(options_.decision_wait_ms) - clock::now());
         timeout = left.count() < 1 ? 0 : static_cast<int>(left.count());
       }
     }
@@ -355,12 +352,12 @@ void Script_Server::run() {
       if (!running_) break;
       const auto now = clock::now();
       if (now >= next_step) {
-        if (!waits_for_body() || now >= next_step + std::chrono::milliseconds(options_.body_wait_ms)) {
+        if (!waits_for_decision() || now >= next_step + std::chrono::milliseconds(options_.decision_wait_ms)) {
           do_step();
-          // A step that waited for a body command, or that this thread ran
+          // A step that waited for a decision, or that this thread ran
           // late, is followed by a whole step, not by a burst of steps that
           // catch up with the clock.
-          next_step = options_.wait_for_body_from >= 0 ? now + step_length : next_step + step_length;
+          next_step = options_.wait_for_decision_from >= 0 ? now + step_length : next_step + step_length;
         }
       }
     }

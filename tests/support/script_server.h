@@ -81,16 +81,15 @@ struct Options {
   // 127.0.0.1 and answers the init from there, as a real server on this
   // machine answers a player whichever address the player sent to.
   bool init_on_every_address = false;
-  // From step wait_for_body_from on (-1: never), the server leaves a step
-  // of client wait_for_body_client only once that client has sent a body
-  // command (dash, turn, kick, tackle, catch, move) in it, once the test
-  // has said none will come (no_body_command), or body_wait_ms after the
-  // step was due; the next step then comes step_ms later. A test that
-  // expects a body command at every step so judges what the agent does,
-  // not whether a loaded machine ran it in time.
-  int wait_for_body_from = -1;
-  int wait_for_body_client = -1;
-  int body_wait_ms = 2000;
+  // From step wait_for_decision_from on (-1: never), the server leaves a
+  // step of client wait_for_decision_client only once the test has said
+  // that the client decided in it (decided()), or decision_wait_ms after
+  // the step was due; the next step then comes step_ms later. A test that
+  // runs an agent in its own process so judges what the agent does in each
+  // step, not whether a loaded machine ran it in time.
+  int wait_for_decision_from = -1;
+  int wait_for_decision_client = -1;
+  int decision_wait_ms = 2000;
 };
 
 class Script_Server {
@@ -125,9 +124,9 @@ class Script_Server {
   // 127.0.0.1 that is none of the server's, as another process on the
   // server's machine would.
   void send_stranger(int client, const std::string& bytes);
-  // Client `client` sends no body command in step `step`: the server does
-  // not wait for one there (see Options::wait_for_body_from).
-  void no_body_command(int client, int step);
+  // Client `client` has decided in its current step and sent what it sends
+  // in it (see Options::wait_for_decision_from).
+  void decided(int client);
 
   std::vector<Received> received() const;
   // Texts of the datagrams client `client` sent, in arrival order.
@@ -157,8 +156,7 @@ class Script_Server {
     char side = 'l';
     int unum = 0;
     int step = 0;
-    int body_step = -1;  // the last step it sent a body command in
-    int no_body_step = -1;  // the last step said to have none
+    int decided_step = -1;  // the last step it decided in
     bool accepted = false;
     bool gone = false;   // said bye
   };
@@ -173,8 +171,8 @@ class Script_Server {
   void handle_readable(int fd);
   void handle_init(const std::string& text, const sockaddr_in& from);
   void do_step();
-  // Whether the step must wait for a body command (see wait_for_body_from).
-  bool waits_for_body() const;
+  // Whether the step waits for a decision (see wait_for_decision_from).
+  bool waits_for_decision() const;
   void send_from(int fd, const sockaddr_in& to, const std::string& text);
   void send_raw_from(int fd, const sockaddr_in& to, const std::string& bytes);
   int client_of(const sockaddr_in& from) const;
