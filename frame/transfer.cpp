@@ -96,14 +96,18 @@ int TTransfer::send_message(const char* text) {
   size_t length = strlen(text) + 1;  // the NUL is part of every command
   ssize_t sent = sendto(socket, text, length, 0, reinterpret_cast<const struct sockaddr*>(&server_addr),
                         sizeof(server_addr));
-  return sent == static_cast<ssize_t>(length) ? 0 : -1;
+  if (sent != static_cast<ssize_t>(length)) return -1;
+  ++sent_count;
+  return 0;
 }
 
 int TTransfer::send_to_monitor(const dispinfo_t* info) {
   if (socket < 0 || info == nullptr) return -1;
   ssize_t sent = sendto(socket, info, sizeof(dispinfo_t), 0, reinterpret_cast<const struct sockaddr*>(&server_addr),
                         sizeof(server_addr));
-  return sent == static_cast<ssize_t>(sizeof(dispinfo_t)) ? 0 : -1;
+  if (sent != static_cast<ssize_t>(sizeof(dispinfo_t))) return -1;
+  ++sent_count;
+  return 0;
 }
 
 int TTransfer::receive_message(char* buffer, int size) {

@@ -33,6 +33,8 @@ class TTransfer {
   // machine: microseconds of the real-time clock as the kernel stamped it,
   // or as read when it carried no stamp.
   long long last_arrival_us = 0;
+  // Datagrams sent whole so far, to whichever address.
+  long long sent_count = 0;
 
   // Resolves host, opens a non-blocking UDP socket that raises SIGIO for this
   // process and binds it to a system-chosen local port. Any failure leaves

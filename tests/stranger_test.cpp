@@ -102,6 +102,7 @@ class Stranger_Fixture : public script::Core_Fixture {
     ASSERT_TRUE(server->wait_until([&] { return server->client_count() == 1; }, 5000));
     std::snprintf(net->host, sizeof net->host, "127.0.0.1");
     net->port = server->port();
+    sent_before_ = net->sent_count;
   }
 
   // The agent's run loop until the server has reached step `last` for it;
@@ -125,11 +126,17 @@ class Stranger_Fixture : public script::Core_Fixture {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next_tick - Clock::now()).count();
       pollfd p{net->socket, POLLIN, 0};
       if (::poll(&p, 1, left > 0 ? static_cast<int>(left) : 0) > 0) {
-        // The server sends a step's messages under its lock: asking for its
-        // step waits until they are all sent, so that the agent reads each
-        // step's sense_body and see together, however the two threads run.
-        server->client_step(kAgent);
+        // The agent reads each step's sense_body and see together, however
+        // the threads run: the server sends a step's messages under its
+        // lock, so asking for its step waits until they are sent, and what
+        // loopback has not handed over yet is waited for.
+        const int sent_step = server->client_step(kAgent);
         drain_datagrams(c);
+        while (c->local_cycle < sent_step || c->parsed_inf.see.time_ < sent_step) {
+          ASSERT_LT(Clock::now(), deadline) << "the agent never read the server's step " << sent_step;
+          pollfd more{net->socket, POLLIN, 0};
+          if (::poll(&more, 1, 10) > 0) drain_datagrams(c);
+        }
       }
       if (Clock::now() >= next_tick) {
         next_tick += period;
@@ -137,7 +144,7 @@ class Stranger_Fixture : public script::Core_Fixture {
           run_cycle(c);
           if (c->body_cmd.cycle == c->local_cycle && c->action_sent_cycle != c->local_cycle)
             withheld.insert(server->client_step(kAgent));
-          server->decided(kAgent);
+          server->decided(kAgent, net->sent_count - sent_before_);
         }
       }
     }
@@ -166,6 +173,7 @@ class Stranger_Fixture : public script::Core_Fixture {
 
  private:
   std::unique_ptr<script::Init_Only_Client> placeholder_;
+  long long sent_before_ = 0;  // what the connection had sent before the server started
   std::unique_ptr<TMap_Encrypt> encrypt_;
   std::unique_ptr<TClear_Main> clear_;
   std::unique_ptr<TEstimated_Pass> pass_;

@@ -251,11 +251,17 @@ void Script_Server::handle_readable(int fd) {
         handle_init(text, from);
         r.client = client_of(from);
       }
-      if (r.client >= 0) r.step = clients_[r.client].step;
+      if (r.client >= 0) {
+        r.step = clients_[r.client].step;
+        ++clients_[r.client].received;
+      }
       received_.push_back(r);
       continue;
     }
-    if (r.client >= 0) r.step = clients_[r.client].step;
+    if (r.client >= 0) {
+      r.step = clients_[r.client].step;
+      ++clients_[r.client].received;
+    }
     received_.push_back(r);
     if (!r.at_client_port || r.client < 0) continue;
     Client& c = clients_[r.client];
@@ -297,14 +303,16 @@ bool Script_Server::waits_for_decision() const {
   const int i = options_.wait_for_decision_client;
   if (options_.wait_for_decision_from < 0 || i < 0 || i >= static_cast<int>(clients_.size())) return false;
   const Client& c = clients_[i];
-  return c.accepted && !c.gone && c.step >= options_.wait_for_decision_from && c.decided_step != c.step;
+  return c.accepted && !c.gone && c.step >= options_.wait_for_decision_from &&
+         (c.decided_step != c.step || c.received < c.decided_sent);
 }
 
-void Script_Server::decided(int client) {
+void Script_Server::decided(int client, long long sent) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     Client& c = clients_.at(client);
     c.decided_step = c.step;
+    c.decided_sent = sent;
   }
   // Wake the server thread from its wait.
   const char byte = 0;

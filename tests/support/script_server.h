@@ -83,10 +83,11 @@ struct Options {
   bool init_on_every_address = false;
   // From step wait_for_decision_from on (-1: never), the server leaves a
   // step of client wait_for_decision_client only once the test has said
-  // that the client decided in it (decided()), or decision_wait_ms after
-  // the step was due; the next step then comes step_ms later. A test that
-  // runs an agent in its own process so judges what the agent does in each
-  // step, not whether a loaded machine ran it in time.
+  // that the client decided in it and the server has read every datagram
+  // the client sent by then (decided()), or decision_wait_ms after the step
+  // was due; the next step then comes step_ms later. A test that runs an
+  // agent in its own process so judges what the agent does in each step,
+  // not whether a loaded machine ran it in time.
   int wait_for_decision_from = -1;
   int wait_for_decision_client = -1;
   int decision_wait_ms = 2000;
@@ -124,9 +125,11 @@ class Script_Server {
   // 127.0.0.1 that is none of the server's, as another process on the
   // server's machine would.
   void send_stranger(int client, const std::string& bytes);
-  // Client `client` has decided in its current step and sent what it sends
-  // in it (see Options::wait_for_decision_from).
-  void decided(int client);
+  // Client `client` has decided in its current step, having sent `sent`
+  // datagrams in all, to any of the server's ports (see
+  // Options::wait_for_decision_from). Loopback may hand a datagram to its
+  // receiver after the sender has gone on, so the server counts them.
+  void decided(int client, long long sent);
 
   std::vector<Received> received() const;
   // Texts of the datagrams client `client` sent, in arrival order.
@@ -157,6 +160,8 @@ class Script_Server {
     int unum = 0;
     int step = 0;
     int decided_step = -1;  // the last step it decided in
+    long long decided_sent = 0;  // datagrams it had sent by then
+    long long received = 0;  // datagrams read from it, at any port
     bool accepted = false;
     bool gone = false;   // said bye
   };
